@@ -1,0 +1,5 @@
+#include "actors/enemy.h"
+#include "actors/player.h"
+
+PlayerRecord Player = {};
+EnemyListRecord EnemyList = {};

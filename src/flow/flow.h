@@ -1,0 +1,41 @@
+// Game flow: the title scene, the game scene with its sub-states, and the record file.
+#pragma once
+#include <cstdint>
+#include <span>
+
+// ---- Title ----
+
+extern int32_t TitleState;  // 0 set up next step, 1 running, -1 leave next step
+extern int32_t TitlePhase;  // 0 fade-in, 1 ripple, 2 waiting, 3 fade-out
+extern int32_t WaveTimer;   // frames left of the ripple
+
+bool TitleScene();
+bool InitTitle();
+void UpdateTitle();
+void ExitTitle();
+void ResetTitle();
+
+// ---- Game scene ----
+
+extern int32_t ClearPhase;
+extern int32_t BannerWidth;
+extern int32_t BannerHeight;
+extern int32_t DeathPhase;
+extern int32_t DeathTimer;
+
+bool GameScene();
+void RunGameSubState();
+void StageStart();
+void StagePlay();
+void StageClear();
+void PlayerDeath();
+void StageEnd();
+void ExitGame();
+
+// ---- Record ----
+
+extern int32_t RecordValue;
+constexpr const char* RECORD_FILE = "user_data\\Record.dat";
+
+bool LoadRecord(const char* fileName);
+bool SaveRecord(const char* fileName);

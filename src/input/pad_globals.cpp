@@ -1,0 +1,3 @@
+#include "input/pad.h"
+
+PadRecord PadState = {};

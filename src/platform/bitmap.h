@@ -1,0 +1,27 @@
+// Reading 8-bit bitmap files: what the game needs of a picture file is its size, its row stride, its
+// bottom-up rows of palette indices and its 256-entry colour table.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+#include "platform/types.h"
+
+struct BmpImage {
+    int32_t width;
+    int32_t height;
+    int32_t stride;               // bytes from one stored row to the next, a multiple of 4
+    std::vector<uint8_t> bits;    // height rows of `stride` bytes, the bottom row of the picture first
+    PalEntry colors[256];         // the colour table; flags 0
+};
+
+// The largest picture a bitmap file may describe; the game's own are at most 320x240.
+constexpr int32_t BMP_MAX_SIDE = 4096;
+
+// Decodes an uncompressed 8-bit bitmap file held in memory. False for anything else or anything
+// malformed (truncated, compressed, other bit depths, negative or huge sizes, offsets or strides past the
+// end, fewer than 256 colours); nothing outside `file` is read.
+bool BmpDecode(std::span<const uint8_t> file, BmpImage* out);
+
+// Reads and decodes a bitmap file of the data folder (a game path).
+bool BmpLoadFile(const char* path, BmpImage* out);

@@ -1,0 +1,5 @@
+// The platform's debug channel: DebugTrace hands every failure text here. The real device writes each
+// text as one line to standard error; the memory device keeps them for tests.
+#pragma once
+
+void DebugOut(const char* text);

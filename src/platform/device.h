@@ -1,0 +1,66 @@
+// What a device (src/platform/sdl or src/platform/headless) provides to the device-independent part of
+// the platform layer. The game never includes this header.
+//
+// A device also implements, directly, the whole of clock.h and input.h, WinMessageBox, WinShowCursor and
+// DebugOut.
+#pragma once
+#include <cstdint>
+#include "platform/types.h"
+
+// Points where the memory device can make an operation fail on purpose. The real device never fails them
+// on purpose (real failures are answered where they happen).
+enum FaultPoint : int32_t {
+    FAULT_WINDOW = 0,       // WinCreate
+    FAULT_DISP_CREATE,      // DispCreate
+    FAULT_DISP_EXCLUSIVE,   // DispSetExclusive
+    FAULT_DISP_PRIMARY,     // DispCreatePrimary
+    FAULT_DISP_BACKBUFFER,  // DispGetBackBuffer
+    FAULT_DISP_PALETTE,     // DispCreatePalette
+    FAULT_DISP_ATTACH,      // DispAttachPalette
+    FAULT_SURFACE_VIDEO,    // DispCreateSurface in video memory (video memory full)
+    FAULT_SURFACE_SYSTEM,   // DispCreateSurface in system memory
+    FAULT_COLORKEY,         // DispSetColorKey
+    FAULT_LOCK,             // DispLock
+    FAULT_FILE_READ,        // FileReadAll (and so every reader of a data file)
+    FAULT_FILE_WRITE,       // FileWriteReplace, before the temporary file exists
+    FAULT_FILE_RENAME,      // FileWriteReplace, after the temporary file was written
+    FAULT_SND_CREATE,       // SndCreateDevice
+    FAULT_SND_COOPERATIVE,  // SndSetCooperative
+    FAULT_SND_PRIMARY,      // SndCreatePrimary
+    FAULT_SND_BUFFER,       // SndCreateBuffer
+    FAULT_SND_DUPLICATE,    // SndDuplicate
+    FAULT_SND_LOCK,         // SndLock
+    FAULT_MEM_ALLOC,        // MemAlloc
+    FAULT_COUNT
+};
+
+// Answers true when the operation at `point` must fail this time. Called once per attempt.
+bool DevFault(FaultPoint point);
+
+// Display. DevDisplayMode answers whether the device offers the mode.
+bool DevDisplayOpen();
+bool DevDisplayMode(int width, int height, int bitsPerPixel);
+bool DevRefreshRate(uint32_t* hz);
+// Shows the visible surface: `pixels` are its palette indices, `palette` the display palette. Called from
+// WinPeekMessage when the visible surface was written (newFrame true: a flip or a copy onto it) or only
+// the palette changed (newFrame false) since the last call.
+void DevPresent(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256],
+                bool newFrame);
+void DevDisplayClose();
+
+// Window and events. DevPumpEvents turns the device's pending events into messages with WinPostMessage;
+// with wait it first blocks until at least one event is there.
+bool DevWindowCreate(const char* title, int width, int height);
+void DevWindowDestroy();
+void DevPumpEvents(bool wait);
+
+// Sound output. The device pulls mixed sound with MixerRender (below) from its own audio thread and
+// brackets every change the game makes to the mixer's state with DevAudioLock/DevAudioUnlock.
+bool DevAudioOpen();
+void DevAudioClose();
+void DevAudioLock();
+void DevAudioUnlock();
+
+// Provided by the platform core for the devices: mixes every playing buffer into `frames` stereo
+// frames of signed 16-bit samples at `rate` samples per second.
+void MixerRender(int16_t* out, int frames, int rate);

@@ -1,0 +1,23 @@
+// Files of the game's data folder. Paths are the game's own, relative to the working directory, with
+// backslashes as separators ("bmp\\文字.bmp"); they are mapped to the host's folders here.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Reads the whole file into *out. False when it cannot be opened or read, is not a regular file, or is
+// larger than maxBytes; *out is then empty.
+bool FileReadAll(const char* path, std::vector<uint8_t>* out, size_t maxBytes);
+
+// Reads at most the first maxBytes bytes of the file into *out (all of it when shorter). False when it
+// cannot be opened or read or is not a regular file.
+bool FileReadHead(const char* path, std::vector<uint8_t>* out, size_t maxBytes);
+
+// Replaces the file's content with the given bytes safely: writes a temporary file beside it, flushes it
+// to disk and renames it over the old one, so a failure at any point leaves the old file as it was.
+// False when anything fails (the temporary file is then removed).
+bool FileWriteReplace(const char* path, const void* bytes, size_t count);
+
+// The host path for a game path (backslashes become the host's separator).
+std::string FileHostPath(const char* path);

@@ -1,0 +1,77 @@
+// Controls of the memory device, for tests and the replay tool: which display modes exist, the refresh
+// rate, which operations fail, the virtual clock, the held keys and the joystick, and records of what the
+// game asked for (message boxes, debug texts, sound calls, the last shown frame and palette).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/sound.h"
+#include "platform/display.h"
+
+// Everything back to its start: both modes offered, 60 Hz, clock 0, no keys, no joystick, no faults,
+// empty queue and records, no hooks.
+void HeadlessReset();
+
+void HeadlessOfferModes(bool mode320x240, bool mode640x480);
+// hz is what the monitor reports; readable false makes the refresh rate unreadable.
+void HeadlessSetRefreshRate(uint32_t hz, bool readable);
+
+// Faults: the nth check (1 = the next one) of `point` fails; 0 clears it. With `always`, every check
+// from the nth on fails.
+void HeadlessFailAt(FaultPoint point, int nth, bool always = false);
+// The nth check of any fault point fails (counting every point together); 0 clears it.
+void HeadlessFailAnyAt(int nth);
+// How many fault checks were made since the last reset (to walk every failure point of an operation).
+int HeadlessFaultChecks();
+
+// The virtual clock: stands still except in ClockWait, which moves it forward by exactly the wait.
+void HeadlessSetClock(uint32_t ms);
+
+void HeadlessSetKey(KeyCode key, bool down);
+void HeadlessReleaseAllKeys();
+// present false: no joystick is attached.
+void HeadlessSetJoystick(bool present, const JoyReading& reading);
+
+struct HeadlessMessageBox {
+    std::string text;
+    std::string caption;
+    int icon;
+};
+const std::vector<HeadlessMessageBox>& HeadlessMessageBoxes();
+const std::vector<std::string>& HeadlessDebugLines();
+// Also echo debug texts to standard error (off by default).
+void HeadlessEchoDebug(bool on);
+
+// Sound calls the game made, in order.
+enum HeadlessSoundOp : int32_t { SOUND_PLAY, SOUND_STOP, SOUND_SET_POSITION, SOUND_SET_VOLUME, SOUND_SET_PAN };
+struct HeadlessSoundCall {
+    HeadlessSoundOp op;
+    SndBuffer* buffer;
+    int32_t value;  // loop flag, position, volume or pan
+};
+const std::vector<HeadlessSoundCall>& HeadlessSoundCalls();
+void HeadlessClearSoundCalls();
+// Mixes `frames` stereo frames at `rate` of whatever is playing, as the real device's output would.
+void HeadlessMixAudio(int16_t* out, int frames, int rate);
+
+// The last frame shown: the visible surface as presented (its own size) and the display palette then.
+struct HeadlessFrame {
+    int width;
+    int height;
+    std::vector<uint8_t> pixels;  // width * height indices
+    PalEntry palette[256];
+    uint64_t presented;           // frames shown so far
+};
+const HeadlessFrame& HeadlessLastFrame();
+
+// Called each time a frame is shown (from WinPeekMessage, after the frame step): the replay tool writes
+// its trace line and sets up the next frame's input there.
+void HeadlessSetFrameHook(void (*hook)(void* context), void* context);
+// Called when the loop waits for a message and none is queued (the game is inactive); the hook should
+// post something. Without a hook, a close request is posted so the program never hangs.
+void HeadlessSetIdleHook(void (*hook)(void* context), void* context);
+
+// Marks a surface (the primary: its whole chain) as lost, as a mode switch by another program would.
+void HeadlessLoseSurface(DispSurface* surface);

@@ -1,0 +1,68 @@
+// The sound layer: the sound device, the WAV reader, the eleven sound groups whose buffers play strictly
+// in turn, and the random ambient voices heard during play.
+#pragma once
+#include <cstdint>
+#include <span>
+#include "platform/sound.h"
+
+// ---- Sound set-up and WAV loading ----
+
+extern SndDevice* DSObject;        // the sound device; nullptr before DS_Init and after DS_Release
+extern SndBuffer* DSPrimaryBuffer;
+
+// One WAV file in memory.
+struct WaveData {
+    SndFormat format;   // the file's "fmt " chunk, as stored
+    uint8_t* samples;   // the "data" chunk's bytes (heap); nullptr when none
+    uint32_t size;      // bytes in samples
+};
+
+bool DS_Init(uint32_t samplesPerSec, uint16_t bitsPerSample, uint16_t channels);
+void DS_Release();
+bool LoadWaveFile(const char* fileName, WaveData* wave);
+// The same reader on a file already in memory.
+bool LoadWaveBytes(std::span<const uint8_t> file, WaveData* wave);
+void FreeWaveData(WaveData* wave);
+
+// ---- Sound groups and playback ----
+
+constexpr int SE_CURSOR = 0;
+constexpr int SE_DOOR = 1;
+constexpr int SE_OPEN = 2;
+constexpr int SE_APPEAR = 3;
+constexpr int SE_SEAL = 4;
+constexpr int SE_PAUSE = 5;
+constexpr int SE_DEATH = 6;
+constexpr int SE_SCREAM = 7;
+constexpr int SE_GROAN = 8;
+constexpr int SE_DEVIL_CHILD = 9;
+constexpr int SE_HELP = 10;
+constexpr int SOUND_COUNT = 11;
+
+struct SoundGroup {
+    char name[260];        // the WAV file the group was created from
+    SndBuffer** buffers;   // element 0 from the file, the rest its duplicates (heap)
+    int32_t count;
+    int32_t nextBuffer;    // the buffer the next DSPlay uses
+};
+
+struct SoundTableRow {
+    const char* fileName;
+    int32_t buffers;
+    int32_t volume;        // hundredths of a decibel; 0 keeps the default
+};
+
+extern const SoundTableRow SoundTable[SOUND_COUNT];
+extern SoundGroup SoundGroups[SOUND_COUNT];
+
+int DSCreateBufferGroup(SoundGroup* groups, const SoundTableRow* table);
+bool DSCreateBufferGropeFromFile(SoundGroup* group, const char* fileName, int32_t buffers, int32_t volume);
+bool DSCreateBufferFromFile(SndBuffer** slot, const char* fileName);
+bool DSDuplicateBuffer(SndBuffer** slot, SndBuffer* source);
+void DSReleaseBufferGroup(SoundGroup* group);
+void DSPlay(SoundGroup* group, uint32_t flags);
+int32_t DSSetVolume(SoundGroup* group, int32_t index, int32_t volume, uint8_t relative);
+int32_t DSGetVolume(SoundGroup* group, int32_t index);
+int32_t DSSetPan(SoundGroup* group, int32_t index, int32_t pan, uint8_t relative);
+int32_t DSGetPan(SoundGroup* group, int32_t index);
+void PlayAmbientVoice();

@@ -1,0 +1,11 @@
+#include "stage/stage.h"
+
+StageMapRecord StageMap = {};
+StageStateRecord StageState = {};
+
+const uint8_t TileAttributes[16] = {0, 1, 1, 1, 0, 1, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0};
+
+const char* const StageFiles[STAGE_FILE_COUNT] = {
+    "data\\ステージ１.bgd", "data\\ステージ２.bgd", "data\\ステージ３.bgd",
+    "data\\ステージ４.bgd", "data\\ステージ５.bgd",
+};
