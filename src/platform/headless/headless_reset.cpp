@@ -1,0 +1,13 @@
+// The memory device's state and its reset to the start.
+#include "platform/core_internal.h"
+#include "platform/headless/headless_internal.h"
+
+HeadlessState Headless;
+
+void HeadlessReset() {
+    Headless = HeadlessState{};
+    WinClearQueue();
+    DispClearChanges();
+    SndStopAll();
+    HeadlessInstallSoundRecord();
+}

@@ -1,0 +1,73 @@
+// The window's message queue and the window-level calls that are the same on every device.
+#include "platform/window.h"
+
+#include <deque>
+
+#include "platform/core_internal.h"
+#include "platform/device.h"
+
+namespace {
+
+std::deque<WinMessage> Queue;
+bool WindowExists = false;
+int32_t ClientWidth = 0;
+int32_t ClientHeight = 0;
+
+// Where the window is made: its client area's top-left corner on the screen.
+constexpr int32_t WINDOW_X = 100;
+constexpr int32_t WINDOW_Y = 100;
+
+}  // namespace
+
+void WinClearQueue() { Queue.clear(); }
+
+bool WinCreate(const char* title, int width, int height) {
+    if (DevFault(FAULT_WINDOW)) return false;
+    if (width <= 0 || height <= 0) return false;
+    if (!DevWindowCreate(title, width, height)) return false;
+    WindowExists = true;
+    ClientWidth = width;
+    ClientHeight = height;
+    // Shown and activated, then placed: the window procedure hears of both.
+    WinPostMessage(MSG_ACTIVATEAPP, KEY_NONE, 1);
+    WinPostMessage(MSG_MOVE, KEY_NONE, 0);
+    return true;
+}
+
+void WinDestroy() {
+    if (!WindowExists) return;
+    DevWindowDestroy();
+    WindowExists = false;
+}
+
+bool WinPeekMessage(WinMessage* out) {
+    DispPresentIfChanged();
+    DevPumpEvents(false);
+    if (Queue.empty()) return false;
+    *out = Queue.front();
+    Queue.pop_front();
+    return true;
+}
+
+void WinWaitMessage() {
+    if (Queue.empty()) DevPumpEvents(true);
+}
+
+void WinPostMessage(MsgKind kind, int32_t key, int32_t flag) {
+    Queue.push_back(WinMessage{kind, key, flag});
+}
+
+void WinPostQuit(int32_t exitCode) { WinPostMessage(MSG_QUIT, KEY_NONE, exitCode); }
+
+void WinDefaultProc(const WinMessage& msg) {
+    // A close request destroys the window; the device's window itself is closed by WinDestroy at the
+    // very end, after the display and the sound were released.
+    if (msg.kind == MSG_CLOSE) WinPostMessage(MSG_DESTROY, KEY_NONE, 0);
+}
+
+void WinGetClientRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+    *left = WINDOW_X;
+    *top = WINDOW_Y;
+    *right = WINDOW_X + ClientWidth;
+    *bottom = WINDOW_Y + ClientHeight;
+}

@@ -1,0 +1,88 @@
+// Reading files and replacing them safely.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/headless/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Files : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        HeadlessReset();
+        dir = fs::temp_directory_path() / ("velmora-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Game(const std::string& name) const { return dir.string() + "\\" + name; }
+    std::string Content(const std::string& name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    size_t Entries() const { return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
+};
+
+TEST_F(Files, HostPathTurnsBackslashes) {
+    EXPECT_EQ(FileHostPath("user_data\\Record.dat"), "user_data/Record.dat");
+    EXPECT_EQ(FileHostPath("bmp\\文字.bmp"), "bmp/文字.bmp");
+}
+
+TEST_F(Files, ReplaceKeepsTheOldFileOnEveryFailure) {
+    const std::string path = Game("Record.dat");
+    ASSERT_TRUE(FileWriteReplace(path.c_str(), "old!", 4));
+    EXPECT_EQ(Content("Record.dat"), "old!");
+    for (FaultPoint point : {FAULT_FILE_WRITE, FAULT_FILE_RENAME}) {
+        HeadlessFailAt(point, 1);
+        EXPECT_FALSE(FileWriteReplace(path.c_str(), "new!", 4)) << point;
+        EXPECT_EQ(Content("Record.dat"), "old!") << point;
+        EXPECT_EQ(Entries(), 1u) << "no temporary file is left behind";
+    }
+    ASSERT_TRUE(FileWriteReplace(path.c_str(), "new!", 4));
+    EXPECT_EQ(Content("Record.dat"), "new!");
+    EXPECT_EQ(Entries(), 1u);
+
+    // A folder where the file should be, and a missing folder.
+    fs::create_directory(dir / "Folder");
+    EXPECT_FALSE(FileWriteReplace(Game("Folder").c_str(), "x", 1));
+    EXPECT_TRUE(fs::is_directory(dir / "Folder"));
+    EXPECT_FALSE(FileWriteReplace(Game("missing\\Record.dat").c_str(), "x", 1));
+    EXPECT_EQ(Entries(), 2u);
+}
+
+TEST_F(Files, ReadsWholeFilesAndHeads) {
+    const std::string path = Game("Setting.ini");
+    ASSERT_TRUE(FileWriteReplace(path.c_str(), "value=1\n", 8));
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(FileReadAll(path.c_str(), &out, 8));
+    EXPECT_EQ(std::string(out.begin(), out.end()), "value=1\n");
+    EXPECT_FALSE(FileReadAll(path.c_str(), &out, 7)) << "larger than allowed";
+    EXPECT_TRUE(out.empty());
+    ASSERT_TRUE(FileReadHead(path.c_str(), &out, 5));
+    EXPECT_EQ(std::string(out.begin(), out.end()), "value");
+    ASSERT_TRUE(FileReadHead(path.c_str(), &out, 100));
+    EXPECT_EQ(out.size(), 8u);
+
+    HeadlessFailAt(FAULT_FILE_READ, 1);
+    EXPECT_FALSE(FileReadAll(path.c_str(), &out, 100));
+    EXPECT_TRUE(FileReadAll(path.c_str(), &out, 100));
+
+    fs::create_directory(dir / "Folder");
+    for (const std::string& bad : {Game("Folder"), Game("missing.ini")}) {
+        EXPECT_FALSE(FileReadAll(bad.c_str(), &out, 100)) << bad;
+        EXPECT_FALSE(FileReadHead(bad.c_str(), &out, 100)) << bad;
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+}  // namespace
