@@ -1,0 +1,68 @@
+// What the parts of the SDL device share among themselves. Only src/platform/sdl/ includes this.
+#pragma once
+#include <SDL.h>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "platform/input.h"
+#include "platform/types.h"
+#include "platform/window.h"
+
+// SDL's lifetime. Each user (the window, the game controllers, the sound device) takes the subsystems it
+// needs; SDL shuts down when the last user lets go.
+bool SdlAcquire(uint32_t subsystems);
+void SdlRelease(uint32_t subsystems);
+
+// The one game window; nullptr while there is none.
+extern SDL_Window* SdlMainWindow;
+
+// The display's renderer and frame texture, dropped before the window goes.
+void SdlDisplayDestroy();
+// Shows the last presented frame again, fitted to the window's present size (after a resize or an
+// exposure). Does nothing before the first frame.
+void SdlRedraw();
+// Alt+Enter and F11: full screen on the desktop <-> a window of a whole multiple of 320x240.
+void SdlToggleFullscreen();
+
+// The game's name for a key, by its physical position.
+KeyCode SdlKeyCode(SDL_Scancode scancode);
+
+// Game controllers and joysticks: opening and closing them as they come and go.
+void SdlInputEvent(const SDL_Event& event);
+void SdlInputCloseAll();
+
+// The 4:3 area of an output of the given size where the logical screen is shown, bars around it.
+SDL_Rect SdlFitRect(int outputWidth, int outputHeight);
+
+// The sample rate the open audio device plays at; 0 while it is closed.
+int SdlAudioRate();
+
+// The last presented picture as the logical screen (a doubled 640x480 picture is halved to 320x240):
+// its palette indices, row after row, its size and its palette. False before the first present.
+bool SdlShownPicture(std::vector<uint8_t>* pixels, int* width, int* height, PalEntry palette[256]);
+
+// F12: saves the shown picture as user_data/screenshots/velmora-YYYYMMDD-HHMMSS[-N].png, never over
+// another file. True and the file's path when it was written; otherwise false, with the reason on the
+// debug channel.
+bool SdlSaveScreenshot(std::string* savedPath);
+
+// PNG of an indexed picture (rows of `width` indices, no padding) with its 256 colours; empty when the
+// size is not that of a picture.
+std::vector<uint8_t> PngEncodeIndexed(const uint8_t* pixels, int width, int height, const PalEntry palette[256]);
+// The checksums inside a PNG: CRC-32 of each chunk, Adler-32 of the compressed rows.
+uint32_t PngCrc32(const uint8_t* bytes, size_t count);
+uint32_t PngAdler32(const uint8_t* bytes, size_t count);
+
+// The flight recorder (user_data/last-run.replay, a velmora-replay script). It runs from the window's
+// creation to its end, and only where a user_data folder exists (the game's data folder).
+void SdlRecordStart();                                        // DevWindowCreate: a new file
+void SdlRecordStop();                                         // DevWindowDestroy: the rest written out
+void SdlRecordClock(uint32_t now);                            // ClockNow: the first reading is the seed
+void SdlRecordKey(KeyCode key, bool down);                    // KeyIsDown's answer
+void SdlRecordJoystick(bool present, const JoyReading& reading);  // JoyRead's answer for the first joystick
+void SdlRecordPress(KeyCode key);                             // a key-down posted to the game
+void SdlRecordPaint();                                        // a repaint request posted to the game
+void SdlRecordFrameEnd();                                     // DevPresent of a new picture
+uint64_t SdlRecordFrames();                                   // frames recorded so far
+void SdlRecordNote(const std::string& text);                  // a comment line

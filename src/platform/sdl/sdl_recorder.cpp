@@ -1,0 +1,269 @@
+// The flight recorder: every run keeps what the devices answered the game, frame by frame, in
+// user_data/last-run.replay, written as a velmora-replay script, so that the run can be replayed exactly.
+//
+// What is kept: the clock's first reading (the game's random seed) as the `clock` line; per frame, the
+// held keys the game asked about and found down and the joystick reading it got; between frames, the
+// key-downs handed to the game (`press` lines). Equal frames in a row share one line. A frame ends when a
+// new picture is shown, as in the replay tool, except a picture shown only to repaint an exposed window
+// (the replay never gets such a request, and the game read no input for it).
+//
+// The file grows by whole lines and is written out every few seconds, so a crash keeps nearly all of
+// the run. It stays below a size limit: past it the recording stops, a comment says after which frame,
+// and the replay then ends there. A replay must start from the beginning (the seed), so the beginning
+// of a long run is what is kept.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include "platform/debug.h"
+#include "platform/sdl/sdl_device.h"
+
+namespace {
+
+constexpr const char* kFolder = "user_data";
+constexpr const char* kPath = "user_data/last-run.replay";
+// Many hours of play: a key held down sends about 30 key-downs a second, some 20 bytes each.
+constexpr size_t kLimitBytes = 16u << 20;
+// Room kept below the limit for the closing comments.
+constexpr size_t kClosingRoom = 512;
+// Written out about every three seconds of play.
+constexpr uint64_t kFlushFrames = 256;
+// The most frames one script line may count.
+constexpr uint64_t kMostLineFrames = 1000000000ull;
+
+// The held keys the script knows, in its order, with its names.
+struct HeldKey {
+    KeyCode key;
+    const char* name;
+};
+constexpr HeldKey kHeldKeys[] = {{KEY_LEFT, "left"}, {KEY_RIGHT, "right"}, {KEY_UP, "up"},
+                                 {KEY_DOWN, "down"}, {KEY_Z, "z"},         {KEY_X, "x"}};
+
+struct FrameInput {
+    uint32_t keys = 0;  // bit i: kHeldKeys[i] was reported down
+    bool joystick = false;
+    JoyReading joy{};
+};
+
+bool Same(const FrameInput& a, const FrameInput& b) {
+    return a.keys == b.keys && a.joystick == b.joystick &&
+           (!a.joystick || (a.joy.x == b.joy.x && a.joy.y == b.joy.y && a.joy.buttons == b.joy.buttons));
+}
+
+struct Recorder {
+    std::FILE* file = nullptr;  // open while recording
+    bool full = false;          // the size limit was reached: nothing more is added
+    bool clockSeen = false;
+    std::string pending;        // lines not yet written out
+    size_t written = 0;         // bytes in the file
+    FrameInput current;         // this frame's answers so far
+    bool asked = false;         // the game read the keyboard or the joystick this frame
+    bool paintPosted = false;   // a repaint request went to the game since the last frame
+    FrameInput run;             // the frames counted but not yet written
+    uint64_t runLength = 0;
+    uint64_t frames = 0;        // frames of the run so far
+    uint64_t kept = 0;          // frames the written lines cover
+    uint64_t sinceFlush = 0;
+};
+
+Recorder Rec;
+
+int HeldIndex(KeyCode key) {
+    for (int i = 0; i < 6; ++i) {
+        if (kHeldKeys[i].key == key) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+const char* PressName(KeyCode key) {
+    if (key == KEY_SPACE) {
+        return "space";
+    }
+    if (key == KEY_ESCAPE) {
+        return "escape";
+    }
+    const int held = HeldIndex(key);
+    return held >= 0 ? kHeldKeys[held].name : nullptr;
+}
+
+void Flush() {
+    if (Rec.file == nullptr || Rec.pending.empty()) {
+        return;
+    }
+    const bool ok = std::fwrite(Rec.pending.data(), 1, Rec.pending.size(), Rec.file) == Rec.pending.size() &&
+                    std::fflush(Rec.file) == 0;
+    Rec.written += Rec.pending.size();
+    Rec.pending.clear();
+    Rec.sinceFlush = 0;
+    if (!ok) {
+        DebugOut((std::string("flight recorder: cannot write ") + kPath + ": " + std::strerror(errno)).c_str());
+        std::fclose(Rec.file);
+        Rec.file = nullptr;
+    }
+}
+
+// Adds a line unless the limit is reached; the first line that does not fit stops the recording.
+bool Add(const std::string& line) {
+    if (Rec.file == nullptr || Rec.full) {
+        return false;
+    }
+    if (Rec.written + Rec.pending.size() + line.size() + kClosingRoom > kLimitBytes) {
+        Rec.full = true;
+        Rec.pending += "# The recording stops after frame " + std::to_string(Rec.kept) +
+                       ": the file reached its size limit. A replay ends there.\n";
+        return false;
+    }
+    Rec.pending += line;
+    return true;
+}
+
+// Writes the counted frames as one line: "N [keys] [joy=X,Y,B]".
+void CloseRun() {
+    if (Rec.runLength == 0) {
+        return;
+    }
+    std::string line = std::to_string(Rec.runLength);
+    for (int i = 0; i < 6; ++i) {
+        if ((Rec.run.keys & (1u << i)) != 0) {
+            line += ' ';
+            line += kHeldKeys[i].name;
+        }
+    }
+    if (Rec.run.joystick) {
+        line += " joy=" + std::to_string(Rec.run.joy.x) + "," + std::to_string(Rec.run.joy.y) + "," +
+                std::to_string(Rec.run.joy.buttons);
+    }
+    line += '\n';
+    if (Add(line)) {
+        Rec.kept += Rec.runLength;
+    }
+    Rec.runLength = 0;
+}
+
+std::string LocalTime() {
+    const std::time_t now = std::time(nullptr);
+    const std::tm* local = std::localtime(&now);
+    char text[32] = "?";
+    if (local != nullptr) {
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
+    }
+    return text;
+}
+
+}  // namespace
+
+void SdlRecordStart() {
+    SdlRecordStop();
+    Rec = Recorder{};
+    // Only a data folder has user_data/; anywhere else the game runs unrecorded.
+    std::error_code error;
+    if (!std::filesystem::is_directory(kFolder, error)) {
+        return;
+    }
+    Rec.file = std::fopen(kPath, "wb");
+    if (Rec.file == nullptr) {
+        DebugOut((std::string("flight recorder: cannot create ") + kPath + ": " + std::strerror(errno)).c_str());
+        return;
+    }
+    Add("# Velmora flight recorder: the last run of the game, started " + LocalTime() + ".\n"
+        "# Replay it on a copy of the data folder as it was when the run started:\n"
+        "#   velmora-replay --data COPY --input last-run.replay --trace trace.jsonl\n"
+        "# \"N keys joy=X,Y,B\": what the keyboard and the joystick answered for N frames;\n"
+        "# \"press KEY\": a key-down before the next frame; \"clock MS\": the clock's first reading.\n");
+    Flush();
+}
+
+void SdlRecordStop() {
+    if (Rec.file == nullptr) {
+        return;
+    }
+    CloseRun();
+    // The closing lines always fit: room was kept for them.
+    Rec.pending += "# The run ended after frame " + std::to_string(Rec.frames) + ".\n";
+    Flush();
+    if (Rec.file != nullptr && std::fclose(Rec.file) != 0) {
+        DebugOut((std::string("flight recorder: cannot write ") + kPath).c_str());
+    }
+    Rec.file = nullptr;
+}
+
+void SdlRecordClock(uint32_t now) {
+    if (Rec.file == nullptr || Rec.clockSeen) {
+        return;
+    }
+    Rec.clockSeen = true;
+    Add("clock " + std::to_string(now) + "\n");
+}
+
+void SdlRecordKey(KeyCode key, bool down) {
+    const int held = HeldIndex(key);
+    if (Rec.file == nullptr || held < 0) {
+        return;
+    }
+    Rec.asked = true;
+    if (down) {
+        Rec.current.keys |= 1u << held;
+    }
+}
+
+void SdlRecordJoystick(bool present, const JoyReading& reading) {
+    if (Rec.file == nullptr) {
+        return;
+    }
+    Rec.asked = true;
+    Rec.current.joystick = present;
+    Rec.current.joy = present ? reading : JoyReading{};
+}
+
+void SdlRecordPress(KeyCode key) {
+    const char* name = PressName(key);
+    if (Rec.file == nullptr || name == nullptr) {
+        return;
+    }
+    CloseRun();
+    Add(std::string("press ") + name + "\n");
+}
+
+void SdlRecordPaint() {
+    Rec.paintPosted = true;
+}
+
+void SdlRecordFrameEnd() {
+    if (Rec.file == nullptr) {
+        return;
+    }
+    const bool repaintOnly = !Rec.asked && Rec.paintPosted;
+    Rec.paintPosted = false;
+    if (repaintOnly) {
+        return;
+    }
+    ++Rec.frames;
+    if (Rec.runLength > 0 && Rec.runLength < kMostLineFrames && Same(Rec.run, Rec.current)) {
+        ++Rec.runLength;
+    } else {
+        CloseRun();
+        Rec.run = Rec.current;
+        Rec.runLength = 1;
+    }
+    Rec.current = FrameInput{};
+    Rec.asked = false;
+    if (++Rec.sinceFlush >= kFlushFrames) {
+        Flush();
+    }
+}
+
+uint64_t SdlRecordFrames() {
+    return Rec.frames;
+}
+
+void SdlRecordNote(const std::string& text) {
+    if (Rec.file == nullptr) {
+        return;
+    }
+    CloseRun();
+    Add("# " + text + "\n");
+}

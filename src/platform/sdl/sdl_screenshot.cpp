@@ -1,0 +1,81 @@
+// F12: the picture on the screen, as the game drew it (320x240 through its palette), saved as a PNG in
+// user_data/screenshots/ under the local date and time. A name already taken gets a number, so no
+// screenshot ever replaces another.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include "platform/debug.h"
+#include "platform/sdl/sdl_device.h"
+
+namespace {
+
+constexpr const char* kFolder = "user_data/screenshots";
+// More shots than this within one second would be a key stuck down; the rest are dropped.
+constexpr int kMostPerSecond = 1000;
+
+std::string StampNow() {
+    const std::time_t now = std::time(nullptr);
+    const std::tm* local = std::localtime(&now);
+    char stamp[32] = "00000000-000000";
+    if (local != nullptr) {
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", local);
+    }
+    return stamp;
+}
+
+// Creates the file only when no file of that name exists ("x"): an existing one is never truncated.
+std::FILE* CreateNew(const std::string& path) {
+    return std::fopen(path.c_str(), "wbx");
+}
+
+}  // namespace
+
+bool SdlSaveScreenshot(std::string* savedPath) {
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    PalEntry palette[256];
+    if (!SdlShownPicture(&pixels, &width, &height, palette)) {
+        DebugOut("screenshot: nothing has been shown yet");
+        return false;
+    }
+    const std::vector<uint8_t> png = PngEncodeIndexed(pixels.data(), width, height, palette);
+    std::error_code error;
+    std::filesystem::create_directories(kFolder, error);
+    if (error) {
+        DebugOut(("screenshot: cannot create " + std::string(kFolder) + ": " + error.message()).c_str());
+        return false;
+    }
+    const std::string base = std::string(kFolder) + "/velmora-" + StampNow();
+    for (int n = 1; n <= kMostPerSecond; ++n) {
+        const std::string path = n == 1 ? base + ".png" : base + "-" + std::to_string(n) + ".png";
+        std::FILE* file = CreateNew(path);
+        if (file == nullptr) {
+            const int cause = errno;
+            if (std::filesystem::exists(path, error)) {
+                continue;
+            }
+            errno = cause;
+            DebugOut(("screenshot: cannot create " + path + ": " + std::strerror(errno)).c_str());
+            return false;
+        }
+        const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+        const bool closed = std::fclose(file) == 0;
+        if (!written || !closed) {
+            std::remove(path.c_str());
+            DebugOut(("screenshot: cannot write " + path).c_str());
+            return false;
+        }
+        DebugOut(("screenshot: " + path).c_str());
+        if (savedPath != nullptr) {
+            *savedPath = path;
+        }
+        return true;
+    }
+    DebugOut("screenshot: too many in one second");
+    return false;
+}

@@ -1,0 +1,156 @@
+// The game window: borderless full screen on the desktop, or on request (Alt+Enter, F11) a window of a
+// whole multiple of the logical screen; its icon, the cursor's display count and message boxes.
+#include <algorithm>
+#include <string>
+#include "platform/debug.h"
+#include "platform/device.h"
+#include "platform/sdl/sdl_device.h"
+
+SDL_Window* SdlMainWindow;
+
+namespace {
+
+constexpr uint32_t kVideoSystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+// Room left around a window for its frame and the desktop's panels.
+constexpr int kWindowMargin = 64;
+
+int BaseWidth = 320;   // the client size the game asked for: the unit of the windowed sizes
+int BaseHeight = 240;
+bool ControllersOpen;  // the game controller subsystem is held by the window
+int CursorCount;       // the cursor's display count: shown while 0 or more
+
+void ApplyCursor() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        SDL_ShowCursor(CursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    }
+}
+
+int CurrentDisplay() {
+    const int display = SdlMainWindow != nullptr ? SDL_GetWindowDisplayIndex(SdlMainWindow) : 0;
+    return display < 0 ? 0 : display;
+}
+
+// The whole desktop of the window's display.
+SDL_Rect DesktopBounds() {
+    SDL_Rect bounds{0, 0, BaseWidth, BaseHeight};
+    if (SDL_GetDisplayBounds(CurrentDisplay(), &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+        SDL_ClearError();
+        bounds = SDL_Rect{0, 0, BaseWidth, BaseHeight};
+    }
+    return bounds;
+}
+
+// The largest whole multiple of the base size that fits the usable desktop with a margin.
+void WindowedSize(int* width, int* height) {
+    SDL_Rect usable{0, 0, BaseWidth + kWindowMargin, BaseHeight + kWindowMargin};
+    if (SDL_GetDisplayUsableBounds(CurrentDisplay(), &usable) != 0) {
+        SDL_ClearError();
+    }
+    const int scale = std::max(1, std::min((usable.w - kWindowMargin) / BaseWidth,
+                                           (usable.h - kWindowMargin) / BaseHeight));
+    *width = BaseWidth * scale;
+    *height = BaseHeight * scale;
+}
+
+// The game's icon, made by the data generator; without it the window simply has none.
+void SetIcon() {
+    SDL_Surface* icon = SDL_LoadBMP("icon/velmora.bmp");
+    if (icon == nullptr) {
+        SDL_ClearError();
+        return;
+    }
+    SDL_SetColorKey(icon, SDL_TRUE, 0);
+    SDL_SetWindowIcon(SdlMainWindow, icon);
+    SDL_FreeSurface(icon);
+}
+
+}  // namespace
+
+bool DevWindowCreate(const char* title, int width, int height) {
+    if (SdlMainWindow != nullptr || width <= 0 || height <= 0) {
+        return false;
+    }
+    if (!SdlAcquire(kVideoSystems)) {
+        return false;
+    }
+    BaseWidth = width;
+    BaseHeight = height;
+    // Made as a plain window covering the desktop and only then put in full screen: where no window
+    // manager carries out the full-screen request (a bare X server), it still covers the screen and
+    // is as large as SDL believes it to be.
+    const SDL_Rect desktop = DesktopBounds();
+    SdlMainWindow = SDL_CreateWindow(title != nullptr ? title : "", desktop.x, desktop.y, desktop.w, desktop.h,
+                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (SdlMainWindow == nullptr) {
+        std::string text = "SDL_CreateWindow: ";
+        text += SDL_GetError();
+        DebugOut(text.c_str());
+        SdlRelease(kVideoSystems);
+        return false;
+    }
+    SDL_SetWindowMinimumSize(SdlMainWindow, width, height);
+    SetIcon();
+    SDL_SetWindowFullscreen(SdlMainWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowWindow(SdlMainWindow);
+    ApplyCursor();
+    // The game reads keys, never text: no input method in the way.
+    SDL_StopTextInput();
+    // Without controller support the game still runs on the keyboard.
+    ControllersOpen = SdlAcquire(SDL_INIT_GAMECONTROLLER);
+    SdlRecordStart();
+    return true;
+}
+
+void DevWindowDestroy() {
+    if (SdlMainWindow == nullptr) {
+        return;
+    }
+    SdlRecordStop();
+    SdlDisplayDestroy();
+    if (ControllersOpen) {
+        SdlInputCloseAll();
+        SdlRelease(SDL_INIT_GAMECONTROLLER);
+        ControllersOpen = false;
+    }
+    SDL_DestroyWindow(SdlMainWindow);
+    SdlMainWindow = nullptr;
+    SdlRelease(kVideoSystems);
+}
+
+void SdlToggleFullscreen() {
+    if (SdlMainWindow == nullptr) {
+        return;
+    }
+    if ((SDL_GetWindowFlags(SdlMainWindow) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(SdlMainWindow, 0);
+        int width = 0;
+        int height = 0;
+        WindowedSize(&width, &height);
+        SDL_SetWindowSize(SdlMainWindow, width, height);
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(SdlMainWindow));
+        SDL_SetWindowPosition(SdlMainWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    } else {
+        // Cover the desktop first, for the same reason as at creation.
+        const SDL_Rect desktop = DesktopBounds();
+        SDL_SetWindowPosition(SdlMainWindow, desktop.x, desktop.y);
+        SDL_SetWindowSize(SdlMainWindow, desktop.w, desktop.h);
+        SDL_SetWindowFullscreen(SdlMainWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    SdlRedraw();
+}
+
+int WinShowCursor(bool show) {
+    CursorCount += show ? 1 : -1;
+    ApplyCursor();
+    return CursorCount;
+}
+
+void WinMessageBox(const char* text, const char* caption, int icon) {
+    const uint32_t flags = icon == 1 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    // Without a display there is nobody to show it to; the game goes on as after OK.
+    if (SDL_ShowSimpleMessageBox(flags, caption != nullptr ? caption : "", text != nullptr ? text : "",
+                                 SdlMainWindow) != 0) {
+        SDL_ClearError();
+    }
+}
