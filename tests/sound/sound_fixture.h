@@ -1,0 +1,83 @@
+// A game folder in a temporary directory with the eleven sounds of the table as small square waves, the
+// working directory moved into it, and the sound layer reset before and released after each test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/files.h"
+#include "platform/headless/headless.h"
+#include "platform/sound_internal.h"
+#include "sound/sound.h"
+#include "wav_builder.h"
+
+class SoundFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HeadlessReset();
+        ResetSound();
+        namespace fs = std::filesystem;
+        static int serial = 0;
+        dir_ = fs::temp_directory_path() /
+               ("velmora-sound-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+        fs::create_directories(dir_ / "wave");
+        before_ = fs::current_path();
+        fs::current_path(dir_);
+        for (int id = 0; id < SOUND_COUNT; ++id) {
+            // Each sound a different length, so buffers of different sounds are told apart.
+            WriteGameFile(SoundTable[id].fileName, PcmWave8(SquareWave8(2000 + 100 * size_t(id))));
+        }
+    }
+
+    void TearDown() override {
+        DS_Release();
+        ResetSound();
+        std::filesystem::current_path(before_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    static void ResetSound() {
+        std::memset(SoundGroups, 0, sizeof SoundGroups);
+        DSObject = nullptr;
+        DSPrimaryBuffer = nullptr;
+    }
+
+    static void WriteGameFile(const char* gamePath, const Bytes& bytes) {
+        std::ofstream out(FileHostPath(gamePath), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    // The device opened and all eleven groups made, as start-up leaves them.
+    static void StartSound() {
+        ASSERT_TRUE(DS_Init(22050, 8, 1));
+        ASSERT_EQ(DSCreateBufferGroup(SoundGroups, SoundTable), 1);
+        HeadlessClearSoundCalls();
+    }
+
+    // How many sample buffers exist in the mixer (made and not yet released): a probe buffer is made,
+    // which the mixer lists first, and the list is walked from it. Call it after the operation under test,
+    // since the probe takes fault checks.
+    static int LiveSoundBuffers() {
+        SndDevice* device = DSObject != nullptr ? DSObject : SndCreateDevice();
+        SndFormat format = {1, 1, 22050, 22050, 1, 8, 0};
+        SndBuffer* probe = SndCreateBuffer(device, format, 2);
+        EXPECT_NE(probe, nullptr);
+        int live = 0;
+        for (SndBuffer* b = probe != nullptr ? probe->next : nullptr; b != nullptr; b = b->next) {
+            ++live;
+        }
+        SndReleaseBuffer(probe);
+        if (device != DSObject) {
+            SndReleaseDevice(device);
+        }
+        return live;
+    }
+
+    std::filesystem::path dir_;
+    std::filesystem::path before_;
+};

@@ -1,0 +1,138 @@
+// The WAV reader on files built byte by byte.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/headless/headless.h"
+#include "sound/sound.h"
+#include "wav_builder.h"
+
+namespace {
+
+class WaveFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { HeadlessReset(); }
+};
+
+const Bytes kSamples = {0x80, 0x90, 0xA0, 0x70, 0x60, 0x81};
+
+struct WaveCase {
+    const char* name;
+    Bytes file;
+    bool loads;
+};
+
+std::vector<WaveCase> WaveCases() {
+    const Bytes data = Chunk("data", kSamples);
+    const Bytes fmt16 = FmtChunk(1, 1, 22050, 8, 16);
+    return {
+        {"fmt of 16 bytes", RiffForm("WAVE", {fmt16, data}), true},
+        {"fmt of 18 bytes", RiffForm("WAVE", {FmtChunk(1, 1, 22050, 8, 18), data}), true},
+        {"16-bit stereo", RiffForm("WAVE", {FmtChunk(1, 2, 44100, 16), data}), true},
+        {"odd LIST between fmt and data", RiffForm("WAVE", {fmt16, Chunk("LIST", Bytes(7, 'x')), data}), true},
+        {"fmt of 40 bytes", RiffForm("WAVE", {FmtChunk(1, 1, 22050, 8, 40), data}), false},
+        {"data before fmt", RiffForm("WAVE", {data, fmt16}), false},
+        {"compressed (tag 2)", RiffForm("WAVE", {FmtChunk(2, 1, 22050, 8), data}), false},
+        {"no data chunk", RiffForm("WAVE", {fmt16}), false},
+        {"no fmt chunk", RiffForm("WAVE", {data}), false},
+        {"form type not WAVE", RiffForm("AVI ", {fmt16, data}), false},
+        {"empty fmt", RiffForm("WAVE", {Chunk("fmt ", {}), data}), false},
+        {"zero channels", RiffForm("WAVE", {FmtChunk(1, 0, 22050, 8), data}), false},
+        {"zero rate", RiffForm("WAVE", {FmtChunk(1, 1, 0, 8), data}), false},
+        {"12 bits", RiffForm("WAVE", {FmtChunk(1, 1, 22050, 12), data}), false},
+        {"data shorter than its size", RiffForm("WAVE", {fmt16, Chunk("data", kSamples, 7)}), false},
+        {"data size that wraps", RiffForm("WAVE", {fmt16, Chunk("data", kSamples, 0xFFFFFFFCu)}), false},
+        {"RIFF size that wraps", RiffForm("WAVE", {fmt16, data}, 0xFFFFFFFCu), false},
+        {"empty file", Bytes{}, false},
+    };
+}
+
+TEST_F(WaveFileTest, AcceptsPcmAndRejectsEverythingElseWithoutTouchingTheRecord) {
+    for (const WaveCase& c : WaveCases()) {
+        SCOPED_TRACE(c.name);
+        uint8_t sentinel = 0;
+        WaveData wave = {};
+        wave.samples = &sentinel;  // a rejection must leave this alone
+        wave.size = 12345;
+        const bool loaded = LoadWaveBytes(c.file, &wave);
+        EXPECT_EQ(loaded, c.loads);
+        if (!loaded) {
+            EXPECT_EQ(wave.samples, &sentinel);
+            EXPECT_EQ(wave.size, 12345u);
+            continue;
+        }
+        ASSERT_NE(wave.samples, &sentinel);
+        ASSERT_EQ(wave.size, kSamples.size());
+        EXPECT_EQ(Bytes(wave.samples, wave.samples + wave.size), kSamples);
+        EXPECT_EQ(wave.format.formatTag, 1);
+        EXPECT_EQ(wave.format.extraSize, 0);
+        FreeWaveData(&wave);
+        EXPECT_EQ(wave.samples, nullptr);
+    }
+}
+
+TEST_F(WaveFileTest, FormatFieldsAreTakenAsStored) {
+    WaveData wave = {};
+    ASSERT_TRUE(LoadWaveBytes(RiffForm("WAVE", {FmtChunk(1, 2, 44100, 16, 18), Chunk("data", kSamples)}), &wave));
+    EXPECT_EQ(wave.format.channels, 2);
+    EXPECT_EQ(wave.format.samplesPerSec, 44100u);
+    EXPECT_EQ(wave.format.avgBytesPerSec, 4u * 44100u);
+    EXPECT_EQ(wave.format.blockAlign, 4);
+    EXPECT_EQ(wave.format.bitsPerSample, 16);
+    FreeWaveData(&wave);
+}
+
+TEST_F(WaveFileTest, EveryPrefixOfAValidFileIsRejected) {
+    // An even number of samples: the file ends with the last sample, not with a pad byte.
+    const Bytes file = PcmWave8(SquareWave8(64));
+    WaveData whole = {};
+    ASSERT_TRUE(LoadWaveBytes(file, &whole));
+    FreeWaveData(&whole);
+    for (size_t length = 0; length < file.size(); ++length) {
+        WaveData wave = {};
+        EXPECT_FALSE(LoadWaveBytes(std::span<const uint8_t>(file.data(), length), &wave)) << length;
+        EXPECT_EQ(wave.samples, nullptr) << length;
+    }
+}
+
+TEST_F(WaveFileTest, FailedSampleAllocationIsARejection) {
+    HeadlessFailAt(FAULT_MEM_ALLOC, 1);
+    WaveData wave = {};
+    EXPECT_FALSE(LoadWaveBytes(PcmWave8(kSamples), &wave));
+    EXPECT_EQ(wave.samples, nullptr);
+    // The next attempt, with memory, succeeds.
+    ASSERT_TRUE(LoadWaveBytes(PcmWave8(kSamples), &wave));
+    FreeWaveData(&wave);
+}
+
+TEST_F(WaveFileTest, ReadsFilesByGamePathAndFailsOnMissingOrUnreadableOnes) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("velmora-wave-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "wave");
+    {
+        const Bytes file = PcmWave8(kSamples);
+        std::ofstream(dir / "wave" / "音.wav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    }
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+
+    WaveData wave = {};
+    EXPECT_TRUE(LoadWaveFile("wave\\音.wav", &wave));
+    EXPECT_EQ(Bytes(wave.samples, wave.samples + wave.size), kSamples);
+    FreeWaveData(&wave);
+    EXPECT_FALSE(LoadWaveFile("wave\\無い.wav", &wave));
+    HeadlessFailAt(FAULT_FILE_READ, 1);
+    EXPECT_FALSE(LoadWaveFile("wave\\音.wav", &wave));
+    EXPECT_EQ(wave.samples, nullptr);
+
+    fs::current_path(before);
+    fs::remove_all(dir);
+}
+
+}  // namespace
