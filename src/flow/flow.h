@@ -14,6 +14,11 @@ bool InitTitle();
 void UpdateTitle();
 void ExitTitle();
 void ResetTitle();
+// The title's pictures: the background (black screen, the title picture in the middle), the logo strip
+// standing still, and the record label with the last two digits of RecordValue.
+void DrawTitleBackground();
+void DrawTitleLogo();
+void DrawRecord();
 
 // ---- Game scene ----
 
@@ -31,6 +36,9 @@ void StageClear();
 void PlayerDeath();
 void StageEnd();
 void ExitGame();
+// The circle mask over the whole screen, and the full game screen under and over it.
+void DrawCircleMask();
+void DrawGameScreen();
 
 // ---- Record ----
 

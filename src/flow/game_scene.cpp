@@ -1,0 +1,79 @@
+// The game scene: one stage at a time, set up, run through its sub-states (unless paused) and left.
+// Also the stage's opening fade-in and closing fade-out, and the full game screen.
+#include "actors/draw.h"
+#include "flow/flow.h"
+#include "graphics/graphics.h"
+#include "shell/shell.h"
+#include "stage/stage.h"
+
+namespace {
+
+constexpr double FADE_STEP = 2.0;
+constexpr int SUB_STATE_COUNT = 5;
+
+void (*const SubStates[SUB_STATE_COUNT])() = {StageStart, StagePlay, StageClear, PlayerDeath, StageEnd};
+
+}  // namespace
+
+bool GameScene() {
+    switch (StageState.GameState) {
+    case 0:
+        if (!InitStage()) {
+            return false;
+        }
+        RunGameSubState();
+        break;
+    case 1:
+        RunGameSubState();
+        break;
+    case -1:
+        ExitGame();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// A pause freezes every sub-state, fades and closing sequences included; the frame still presents what
+// the back buffer holds.
+void RunGameSubState() {
+    if (PauseFlag) {
+        return;
+    }
+    const int32_t sub = StageState.GameSubState;
+    if (sub >= 0 && sub < SUB_STATE_COUNT) {
+        SubStates[sub]();
+    }
+}
+
+// The stage fades in while shown still.
+void StageStart() {
+    if (FadeInStep(WorkPalette, 0, 216, 0, 0, 0, FADE_STEP, BasePalette)) {
+        StageState.GameSubState = 1;
+        PaletteUpdate = false;
+    }
+    DDFillRect(&BackBuffer, 80, 40, 160, 160, 3);
+    DrawGameScreen();
+}
+
+// The last picture of the closing sequence fades out; nothing is drawn.
+void StageEnd() {
+    if (FadeOutStep(WorkPalette, 0, 216, 0, 0, 0, FADE_STEP, BasePalette)) {
+        StageState.GameState = -1;
+        PaletteUpdate = false;
+    }
+}
+
+void DrawCircleMask() {
+    DDBltClip(&BackBuffer, 0, 0, 320, 240, &BitmapSurfaces[SLOT_CIRCLE_MASK], 0, 0, 1);
+}
+
+void DrawGameScreen() {
+    DrawMap();
+    DrawPlayer(&Player);
+    DrawEnemies(&EnemyList);
+    DrawCircleMask();
+    DrawStageNumber();
+    DrawLives();
+}

@@ -1,0 +1,28 @@
+// The title's pictures, drawn into the back buffer.
+#include "flow/flow.h"
+#include "graphics/graphics.h"
+
+void DrawTitleBackground() {
+    DDFillRect(&BackBuffer, 0, 0, 320, 240, 0);
+    DDBltClip(&BackBuffer, 80, 40, 160, 160, &BitmapSurfaces[SLOT_TITLE], 0, 0, 0);
+}
+
+void DrawTitleLogo() {
+    DDBltClip(&BackBuffer, 96, 40, 128, 32, &BitmapSurfaces[SLOT_ACCESSORY], 0, 32, 1);
+}
+
+// The label, then the units digit at x 208 and the tens digit, unless it is 0, at x 192 over it: the
+// 32-pixel cells overlap by 16 and rely on the colour key. Higher digits are not shown.
+void DrawRecord() {
+    GfxSurface* sheet = &BitmapSurfaces[SLOT_ACCESSORY];
+    DDBltClip(&BackBuffer, 80, 168, 96, 32, sheet, 0, 64, 1);
+    int32_t v = RecordValue;
+    for (int32_t i = 0; i < 2; ++i) {
+        const int32_t d = v % 10;
+        v /= 10;
+        if (i == 1 && d == 0) {
+            break;
+        }
+        DDBltClip(&BackBuffer, (13 - i) * 16, 168, 32, 32, sheet, d * 32, 96, 1);
+    }
+}
