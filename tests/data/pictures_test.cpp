@@ -1,0 +1,249 @@
+// The generated pictures: sizes and formats the game reads, one palette for all, the cells and
+// rectangles the game copies, the colour ranges that must or must not fade, and the translucency
+// table built from the palette.
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "data_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace datafiles;
+
+const fs::path kGame = VELMORA_GAME_DIR;
+
+Bitmap Load(const char8_t* name) { return ParseBmp(ReadAll(kGame / "bmp" / fs::path(name))); }
+
+bool InkIn(const Bitmap& b, int x, int y, int w, int h) {
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i)
+            if (b.At(i, j) != 0) return true;
+    return false;
+}
+
+// Every non-zero index in the rectangle lies in first..last.
+bool ColoursWithin(const Bitmap& b, int x, int y, int w, int h, int first, int last) {
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) {
+            const int v = b.At(i, j);
+            if (v != 0 && (v < first || v > last)) return false;
+        }
+    return true;
+}
+
+TEST(DataPictures, EveryBitmapHasItsSizeAndTheGamePalette) {
+    struct Row {
+        const char8_t* name;
+        int w, h;
+    };
+    const Row rows[] = {
+        {u8"文字.bmp", 128, 48},        {u8"マップチップ.bmp", 256, 64}, {u8"キャラ.bmp", 192, 128},
+        {u8"敵キャラ.bmp", 384, 128},   {u8"アクセサリ.bmp", 320, 128}, {u8"タイトル.bmp", 160, 160},
+        {u8"固定文字.bmp", 96, 64},     {u8"円形マスク.bmp", 320, 240},
+    };
+    const Bitmap palette = Load(u8"アクセサリ.bmp");
+    ASSERT_EQ(palette.error, "");
+    for (const Row& r : rows) {
+        const Bitmap b = Load(r.name);
+        SCOPED_TRACE(reinterpret_cast<const char*>(r.name));
+        ASSERT_EQ(b.error, "");
+        EXPECT_EQ(b.width, r.w);
+        EXPECT_EQ(b.height, r.h);
+        EXPECT_TRUE(b.palette == palette.palette);
+    }
+    const Bitmap icon = ParseBmp(ReadAll(kGame / "icon" / "velmora.bmp"));
+    ASSERT_EQ(icon.error, "");
+    EXPECT_EQ(icon.width, 64);
+    EXPECT_EQ(icon.height, 64);
+    EXPECT_TRUE(icon.palette == palette.palette);
+}
+
+TEST(DataPictures, PaletteKeepsTheEntriesTheGameReliesOn) {
+    const Bitmap b = Load(u8"アクセサリ.bmp");
+    ASSERT_EQ(b.error, "");
+    EXPECT_EQ(b.palette[0], (Rgb{0, 0, 0}));
+    // 6 fills the screen at start-up: black or nearly so; 3 is a dark floor colour
+    EXPECT_LE(b.palette[6].r + b.palette[6].g + b.palette[6].b, 24);
+    EXPECT_LE(std::max({b.palette[3].r, b.palette[3].g, b.palette[3].b}), 72);
+    EXPECT_GT(b.palette[3].r + b.palette[3].g + b.palette[3].b, b.palette[6].r + b.palette[6].g + b.palette[6].b);
+    // no colour twice among 1..255, so a blend of an entry with itself can give the entry back
+    std::set<std::array<int, 3>> seen;
+    for (int i = 1; i < 256; ++i) {
+        const Rgb c = b.palette[static_cast<size_t>(i)];
+        EXPECT_TRUE(seen.insert({c.r, c.g, c.b}).second) << "entry " << i << " repeats an earlier colour";
+    }
+}
+
+TEST(DataPictures, SheetCellsHoldTheirPictures) {
+    const Bitmap player = Load(u8"キャラ.bmp");
+    ASSERT_EQ(player.error, "");
+    for (int row = 0; row < 4; ++row)
+        for (int cell = 0; cell < 6; ++cell) {
+            SCOPED_TRACE("player row " + std::to_string(row) + " cell " + std::to_string(cell));
+            EXPECT_TRUE(InkIn(player, cell * 32, row * 32, 32, 32));
+            // the feet stand at the bottom of the cell, where the collision box is
+            EXPECT_TRUE(InkIn(player, cell * 32 + 8, row * 32 + 28, 16, 4));
+            EXPECT_FALSE(InkIn(player, cell * 32, row * 32, 32, 1)) << "figure touches the top of its cell";
+        }
+    const Bitmap enemies = Load(u8"敵キャラ.bmp");
+    ASSERT_EQ(enemies.error, "");
+    for (int appearance = 0; appearance < 3; ++appearance)
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 4; ++col) {
+                SCOPED_TRACE("enemy " + std::to_string(appearance) + " row " + std::to_string(row) + " column " +
+                             std::to_string(col));
+                EXPECT_TRUE(InkIn(enemies, (appearance * 4 + col) * 32, row * 32, 32, 32));
+                // enemies blend with the floor, so they use fading colours only
+                EXPECT_TRUE(ColoursWithin(enemies, (appearance * 4 + col) * 32, row * 32, 32, 32, 1, 216));
+            }
+    // the two animated cells differ, or the enemy would stand still
+    for (int appearance = 0; appearance < 3; ++appearance) {
+        bool differ = false;
+        for (int y = 0; y < 32 && !differ; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (enemies.At((appearance * 4 + 1) * 32 + x, y) != enemies.At((appearance * 4 + 2) * 32 + x, y)) {
+                    differ = true;
+                    break;
+                }
+        EXPECT_TRUE(differ) << "enemy " << appearance;
+    }
+}
+
+TEST(DataPictures, MapChipsAreSixteenDistinctOpaqueTiles) {
+    const Bitmap chips = Load(u8"マップチップ.bmp");
+    ASSERT_EQ(chips.error, "");
+    std::set<std::vector<uint8_t>> tiles;
+    for (int code = 0; code < 16; ++code) {
+        std::vector<uint8_t> t;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) t.push_back(chips.At((code % 8) * 32 + x, (code / 8) * 32 + y));
+        // tiles are copied without a key and fade with the light
+        EXPECT_TRUE(std::none_of(t.begin(), t.end(), [](uint8_t v) { return v == 0 || v > 216; })) << "tile " << code;
+        EXPECT_TRUE(tiles.insert(t).second) << "tile " << code << " repeats another";
+    }
+}
+
+TEST(DataPictures, AccessoryRectanglesAndTheirColourRanges) {
+    const Bitmap acc = Load(u8"アクセサリ.bmp");
+    ASSERT_EQ(acc.error, "");
+    struct Rect {
+        const char* what;
+        int x, y, w, h;
+        bool fixedColours;  // drawn over the dark mask: must not fade
+    };
+    std::vector<Rect> rects = {{"stage label", 0, 0, 64, 16, true},
+                               {"lives label", 0, 16, 32, 16, true},
+                               {"logo", 0, 32, 128, 32, false},
+                               {"record label", 0, 64, 96, 32, true}};
+    for (int d = 0; d < 10; ++d) {
+        rects.push_back({"stage digit", 64 + 16 * d, 0, 16, 16, true});
+        rects.push_back({"lives digit", 32 + 16 * d, 16, 16, 16, true});
+        rects.push_back({"big digit", d * 32, 96, 32, 32, true});
+    }
+    for (const Rect& r : rects) {
+        SCOPED_TRACE(std::string(r.what) + " at " + std::to_string(r.x) + "," + std::to_string(r.y));
+        EXPECT_TRUE(InkIn(acc, r.x, r.y, r.w, r.h));
+        if (r.fixedColours) {
+            EXPECT_TRUE(ColoursWithin(acc, r.x, r.y, r.w, r.h, 217, 255));
+        } else {
+            EXPECT_TRUE(ColoursWithin(acc, r.x, r.y, r.w, r.h, 1, 216));
+        }
+    }
+    // big digits overlap by 16 pixels: each glyph keeps to the middle of its cell
+    for (int d = 0; d < 10; ++d) {
+        SCOPED_TRACE("big digit " + std::to_string(d));
+        EXPECT_FALSE(InkIn(acc, d * 32, 96, 6, 32));
+        EXPECT_FALSE(InkIn(acc, d * 32 + 26, 96, 6, 32));
+    }
+    // the title picture fades in and out with 1..216
+    const Bitmap title = Load(u8"タイトル.bmp");
+    ASSERT_EQ(title.error, "");
+    EXPECT_TRUE(ColoursWithin(title, 0, 0, 160, 160, 1, 216));
+}
+
+TEST(DataPictures, FixedTextsAndCircleMask) {
+    const Bitmap fixed = Load(u8"固定文字.bmp");
+    ASSERT_EQ(fixed.error, "");
+    EXPECT_TRUE(InkIn(fixed, 0, 0, 96, 32)) << "clear banner";
+    EXPECT_TRUE(InkIn(fixed, 0, 32, 32, 32)) << "death mark";
+
+    const Bitmap mask = Load(u8"円形マスク.bmp");
+    ASSERT_EQ(mask.error, "");
+    const uint8_t field = mask.At(0, 0);
+    ASSERT_NE(field, 0);
+    const Rgb dark = mask.palette[field];
+    EXPECT_LE(dark.r + dark.g + dark.b, 30) << "the field around the disc must be dark";
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const double dx = x + 0.5 - 160, dy = y + 0.5 - 120, r2 = dx * dx + dy * dy;
+            const uint8_t v = mask.At(x, y);
+            ASSERT_TRUE(v == 0 || v == field) << x << "," << y;
+            if (r2 < 56.0 * 56.0) {
+                ASSERT_EQ(v, 0) << "inside the disc at " << x << "," << y;
+            }
+            if (r2 > 84.0 * 84.0) {
+                ASSERT_EQ(v, field) << "outside the disc at " << x << "," << y;
+            }
+        }
+}
+
+TEST(DataPictures, IconPngIsTheIconBitmapWithIndexZeroTransparent) {
+    const Bitmap bmp = ParseBmp(ReadAll(kGame / "icon" / "velmora.bmp"));
+    ASSERT_EQ(bmp.error, "");
+    const Png png = ParseStoredPng(ReadAll(kGame / "icon" / "velmora.png"));
+    ASSERT_EQ(png.error, "");
+    ASSERT_EQ(png.width, 64);
+    ASSERT_EQ(png.height, 64);
+    int transparent = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint8_t v = bmp.At(x, y);
+            const uint8_t* p = &png.rgba[static_cast<size_t>(y * 64 + x) * 4];
+            if (v == 0) {
+                ++transparent;
+                ASSERT_EQ(p[3], 0) << x << "," << y;
+                continue;
+            }
+            {
+                const Rgb c = bmp.palette[v];
+                ASSERT_EQ((Rgb{p[0], p[1], p[2]}), c) << x << "," << y;
+                ASSERT_EQ(p[3], 255);
+            }
+        }
+    EXPECT_GT(transparent, 0);
+    EXPECT_LT(transparent, 64 * 64 / 2) << "the icon should fill a good part of its square";
+}
+
+TEST(DataPictures, TranslucencyTableFollowsItsRules) {
+    const Bytes table = ReadAll(kGame / "bmp" / fs::path(u8"新半透明パレット.dat"));
+    ASSERT_EQ(table.size(), 65536u);
+    const Bitmap pal = Load(u8"アクセサリ.bmp");
+    ASSERT_EQ(pal.error, "");
+    for (int d = 0; d < 256; ++d)
+        for (int s = 0; s < 256; ++s) {
+            const uint8_t v = table[static_cast<size_t>(d * 256 + s)];
+            ASSERT_NE(v, 0) << d << "," << s;
+            ASSERT_EQ(v, table[static_cast<size_t>(s * 256 + d)]) << "the mean of two colours has no order";
+            if (d >= 1 && d <= 216 && s >= 1 && s <= 216) {
+                ASSERT_LE(v, 216) << "a blend of fading colours must fade";
+            }
+        }
+    for (int d = 1; d < 256; ++d) EXPECT_EQ(table[static_cast<size_t>(d * 257)], d) << "entry " << d << " with itself";
+    // the result lies between its two colours, channel by channel, within a palette step
+    int far = 0;
+    for (int d = 1; d < 256; ++d)
+        for (int s = 1; s < 256; ++s) {
+            const Rgb a = pal.palette[static_cast<size_t>(d)], b = pal.palette[static_cast<size_t>(s)];
+            const Rgb c = pal.palette[table[static_cast<size_t>(d * 256 + s)]];
+            auto between = [](int x, int y, int v) { return v >= std::min(x, y) - 48 && v <= std::max(x, y) + 48; };
+            if (!between(a.r, b.r, c.r) || !between(a.g, b.g, c.g) || !between(a.b, b.b, c.b)) ++far;
+        }
+    EXPECT_LT(far, 255 * 255 / 50) << "too many blends land far from both of their colours";
+}
+
+}  // namespace

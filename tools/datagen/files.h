@@ -1,0 +1,27 @@
+// Writers of the game's file formats and of the PNG pictures made for looking at the data.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "image.h"
+#include "palette.h"
+
+using Bytes = std::vector<uint8_t>;
+
+void PutU16(Bytes& out, uint32_t v);
+void PutU32(Bytes& out, uint32_t v);
+
+// 8-bit uncompressed bottom-up BMP with the whole palette in its colour table.
+Bytes EncodeBmp(const Image& img, const Palette& pal);
+// 8-bit unsigned mono PCM WAV.
+Bytes EncodeWav(const std::vector<uint8_t>& samples, uint32_t rate);
+// RGBA PNG, zlib stored blocks. `rgba` holds w*h*4 bytes, rows from the top.
+Bytes EncodePng(int w, int h, const std::vector<uint8_t>& rgba);
+// An indexed picture through the palette; with transparentZero, index 0 gets alpha 0.
+std::vector<uint8_t> ToRgba(const Image& img, const Palette& pal, bool transparentZero);
+
+// Writes the bytes, replacing the file; false with a message on standard error when it fails.
+bool WriteFile(const std::filesystem::path& path, const Bytes& bytes);

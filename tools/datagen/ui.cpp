@@ -1,0 +1,196 @@
+// The words and counters: the accessory sheet (stage and lives counters, the logo, the record),
+// the fixed texts (clear banner, death mark), the letter sheet and the circle mask.
+// Counters, banner and death mark use entries 217..255, which never fade, so they stay readable at
+// every light level; the logo fades in and out with the title.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "art.h"
+#include "font.h"
+#include "paint.h"
+
+namespace {
+
+void SmallLantern(Image& img, int x, int y) {
+    // a 9x13 lantern in never-fading colours, for the lives counter
+    const uint8_t frame = At(U_GREY, 4), dark = PAL_UI_OUTLINE;
+    FillRect(img, x + 2, y, 5, 1, frame);
+    Put(img, x + 1, y + 1, frame);
+    Put(img, x + 7, y + 1, frame);
+    FillRect(img, x + 1, y + 2, 7, 1, At(U_AMBER, 3));
+    for (int j = 3; j <= 9; ++j) {
+        Put(img, x + 1, y + j, At(U_AMBER, 2));
+        Put(img, x + 7, y + j, At(U_AMBER, 2));
+        for (int i = 2; i <= 6; ++i) {
+            const double d = std::hypot(i - 4.0, (j - 6.5) * 0.8);
+            Put(img, x + i, y + j, At(U_AMBER, static_cast<int>(7.5 - d * 1.6)));
+        }
+    }
+    Put(img, x + 4, y + 5, At(U_WHITE, 7));
+    Put(img, x + 4, y + 6, At(U_WHITE, 7));
+    FillRect(img, x + 1, y + 10, 7, 1, At(U_AMBER, 3));
+    FillRect(img, x + 2, y + 11, 5, 1, frame);
+    Outline(img, x - 1, y - 1, 11, 15, dark, true);
+}
+
+Image Mask(const std::string& s, int scale) { return TextMask(s, scale); }
+
+}  // namespace
+
+Image DrawAccessorySheet() {
+    Image sheet = MakeImage(320, 128);
+    // y 0..15: the stage label and small digits
+    PaintWord(sheet, 3, 1, Bolden(Mask("STAGE", 2)), U_AMBER, 0.95, 0.45, PAL_UI_OUTLINE);
+    for (int d = 0; d < 10; ++d)
+        PaintWord(sheet, 64 + 16 * d + 3, 1, Mask(std::string(1, static_cast<char>('0' + d)), 2), U_WHITE, 1.0, 0.55,
+                  PAL_UI_OUTLINE);
+    // y 16..31: the lives label (a lantern and a small cross) and its digits
+    SmallLantern(sheet, 3, 17);
+    const Image times = Mask("x", 1);
+    PaintWord(sheet, 18, 23, times, U_WHITE, 0.9, 0.7, PAL_UI_OUTLINE);
+    for (int d = 0; d < 10; ++d)
+        PaintWord(sheet, 32 + 16 * d + 3, 17, Mask(std::string(1, static_cast<char>('0' + d)), 2), U_AMBER, 1.0, 0.5,
+                  PAL_UI_OUTLINE);
+    // (0, 32, 128, 32): the logo, lamp-gold letters with a deep shadow, and a lit lantern for the
+    // O; it fades with the title
+    {
+        const Image logo = Mask("VELM RA", 3);
+        const int x = (128 - logo.w) / 2, y = 5;
+        const int ox = x + 4 * 18;  // where the O would stand
+        // a faint glow behind the letters and around the lantern
+        for (int j = 32; j < 64; ++j)
+            for (int i = 0; i < 128; ++i) {
+                bool nearInk = false;
+                for (int dy = -2; dy <= 2 && !nearInk; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                        if (Get(logo, i - x + dx, j - 32 - y + dy)) { nearInk = true; break; }
+                const double lr = std::hypot(i - (ox + 7.5), (j - 32) - (y + 12.0));
+                if ((nearInk && Bayer4(i, j) < 0.5) || (lr < 14 && (14 - lr) / 14.0 > Bayer4(i, j)))
+                    Put(sheet, i, j, At(R_LAMP, lr < 10 ? 2 : 1));
+            }
+        PaintWord(sheet, x, 32 + y, logo, R_LAMP, 0.98, 0.40, PAL_OUTLINE, 2);
+        // a highlight along the top of every stroke
+        for (int j = 0; j < logo.h; ++j)
+            for (int i = 0; i < logo.w; ++i)
+                if (Get(logo, i, j) && !Get(logo, i, j - 1)) Put(sheet, x + i, 32 + y + j, At(R_LAMP, 19));
+        // the lantern: ring, cap, glass with its flame, base
+        Image lamp = MakeImage(15, 23);
+        for (int j = 0; j < 5; ++j)
+            for (int i = 0; i < 15; ++i) {
+                const double r = std::hypot(i - 7.0, (j - 4.5) * 1.2);
+                if (r > 2.3 && r < 3.8 && j < 5) Put(lamp, i, j, At(R_BRASS, 8));
+            }
+        for (int j = 5; j < 8; ++j)
+            for (int i = 5 - (j - 5) * 2; i <= 9 + (j - 5) * 2; ++i) Put(lamp, i, j, At(R_BRASS, j == 5 ? 11 : 8 - (j - 5)));
+        for (int j = 8; j < 19; ++j)
+            for (int i = 1; i < 14; ++i) {
+                const double d = std::hypot((i - 7.0) / 6.0, (j - 13.0) / 6.0);
+                Put(lamp, i, j, Shade(R_LAMP, 1.0 - d * 0.45, i, j));
+            }
+        for (int j = 10; j < 17; ++j) {
+            const int half = j < 12 ? 0 : (j < 15 ? 1 : 2) - (j == 16 ? 1 : 0);
+            for (int i = 7 - half; i <= 7 + half; ++i) Put(lamp, i, j, At(R_LAMP, 19));
+        }
+        for (int j = 8; j < 19; ++j) {
+            Put(lamp, 0, j, At(R_BRASS, 7));
+            Put(lamp, 14, j, At(R_BRASS, 3));
+        }
+        FillRect(lamp, 0, 19, 15, 2, At(R_BRASS, 6));
+        FillRect(lamp, 0, 19, 15, 1, At(R_BRASS, 10));
+        FillRect(lamp, 2, 21, 11, 1, At(R_BRASS, 3));
+        Outline(lamp, 0, 0, 15, 23, 0, false);
+        Image framed = MakeImage(17, 25);
+        Blit(framed, 1, 1, lamp, 0, 0, 15, 23, true);
+        Outline(framed, 0, 0, 17, 25, PAL_OUTLINE, true);
+        Blit(sheet, ox - 1, 32 + y - 3, framed, 0, 0, 17, 25, true);
+        // a drip or two of wax under the letters
+        const int drips[3][2] = {{x + 4, 3}, {x + 40, 4}, {x + 112, 2}};
+        for (const auto& d : drips)
+            for (int k = 0; k < d[1]; ++k) {
+                Put(sheet, d[0], 32 + y + logo.h + k, At(R_LAMP, 8 - k));
+                Put(sheet, d[0] + 1, 32 + y + logo.h + k, PAL_OUTLINE);
+            }
+    }
+    // (0, 64, 96, 32): the record label
+    PaintWord(sheet, 8, 64 + 6, Mask("BEST", 3), U_AMBER, 1.0, 0.35, PAL_UI_OUTLINE, 1);
+    // (d*32, 96): big digits, the glyph in the middle 16 pixels so two can overlap by 16
+    for (int d = 0; d < 10; ++d)
+        PaintWord(sheet, d * 32 + 8, 96 + 6, Mask(std::string(1, static_cast<char>('0' + d)), 3), U_WHITE, 1.0, 0.4,
+                  PAL_UI_OUTLINE, 1);
+    return sheet;
+}
+
+Image DrawFixedTexts() {
+    Image sheet = MakeImage(96, 64);
+    // (0, 0, 96, 32): the banner of a cleared stage, a dark plaque with a brass rim
+    for (int y = 2; y < 30; ++y)
+        for (int x = 1; x < 95; ++x) {
+            // cut corners
+            const int cx = std::min(x - 1, 94 - x), cy = std::min(y - 2, 29 - y);
+            if (cx + cy < 3) continue;
+            uint8_t c = PAL_UI_OUTLINE;
+            if (cx + cy < 5 || cx == 0 || cy == 0) c = PAL_UI_OUTLINE;
+            else if (cx + cy < 6 || cx == 1 || cy == 1) c = At(U_AMBER, y < 16 ? 4 : 2);
+            else c = Bayer4(x, y) < 0.25 ? At(U_GREY, 1) : At(U_GREY, 0);
+            Put(sheet, x, y, c);
+        }
+    {
+        const Image word = Bolden(Mask("SEALED", 2));
+        PaintWord(sheet, (96 - word.w) / 2, 9, word, U_WHITE, 1.0, 0.55, PAL_UI_OUTLINE, 1);
+    }
+    // (0, 32, 32, 32): the death mark, a skull
+    {
+        Image m = MakeImage(32, 32);
+        const double cx = 16, cy = 45 - 32;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const double dx = (x + 0.5 - cx) / 10.0, dy = (y + 0.5 - cy) / 9.5;
+                if (dx * dx + dy * dy <= 1.0) Put(m, x, y, At(U_WHITE, static_cast<int>(7.4 - (dx + dy + 1.2) * 1.6)));
+            }
+        FillRect(m, 10, 20, 12, 6, At(U_WHITE, 4));
+        for (int i = 0; i < 5; ++i) FillRect(m, 11 + i * 2 + (i > 1 ? 1 : 0), 23, 1, 3, PAL_UI_OUTLINE);
+        FillRect(m, 9, 26, 14, 2, At(U_WHITE, 3));
+        FillEllipse(m, 12, 14.5, 3, 3.2, PAL_UI_OUTLINE);
+        FillEllipse(m, 20, 14.5, 3, 3.2, PAL_UI_OUTLINE);
+        Put(m, 12, 15, At(U_RED, 4));
+        Put(m, 20, 15, At(U_RED, 4));
+        Put(m, 15, 19, PAL_UI_OUTLINE);
+        Put(m, 16, 19, PAL_UI_OUTLINE);
+        Put(m, 16, 18, PAL_UI_OUTLINE);
+        // a crack
+        Line(m, 17, 4, 19, 8, At(U_GREY, 2));
+        Line(m, 19, 8, 18, 10, At(U_GREY, 2));
+        Outline(m, 0, 0, 32, 32, PAL_UI_OUTLINE, true);
+        Blit(sheet, 0, 32, m, 0, 0, 32, 32, true);
+    }
+    return sheet;
+}
+
+Image DrawLetterSheet() {
+    Image sheet = MakeImage(128, 48);
+    for (int code = 32; code < 128; ++code) {
+        const int cx = ((code - 32) % 16) * 8, cy = ((code - 32) / 16) * 8;
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 5; ++x)
+                if (GlyphBit(static_cast<char>(code), x, y))
+                    Put(sheet, cx + 1 + x, cy + y, At(U_WHITE, y < 3 ? 7 : (y < 5 ? 6 : 5)));
+    }
+    return sheet;
+}
+
+Image DrawCircleMask() {
+    // see-through disc around the centre of the play view (160, 120), dithered rim, dark field
+    Image mask = MakeImage(320, 240, PAL_MASK);
+    const double inner = 62.0, outer = 79.0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const double r = std::hypot(x + 0.5 - 160.0, y + 0.5 - 120.0);
+            if (r < inner) Put(mask, x, y, 0);
+            else if (r < outer) {
+                const double k = (r - inner) / (outer - inner);
+                if (k * k < Bayer4(x, y)) Put(mask, x, y, 0);
+            }
+        }
+    return mask;
+}
