@@ -1,0 +1,144 @@
+// One whole game from the fixture clear_and_lose.txt (clock 1000, fresh data): stage 1 cleared, three
+// catches on stage 2, the record written and shown on the next title.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "e2e/replay_run.h"
+
+namespace {
+
+using namespace e2e;
+
+// Where every enemy is.
+std::vector<std::pair<int64_t, int64_t>> Positions(const JsonValue& frame) {
+    std::vector<std::pair<int64_t, int64_t>> at;
+    for (const JsonValue& enemy : frame.Find("enemies")->items) {
+        at.emplace_back(enemy.Int("x"), enemy.Int("y"));
+    }
+    return at;
+}
+
+class E2eWholeGame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        game_ = std::make_unique<GameCopy>("whole-game");
+        run_ = std::make_unique<Outcome>(RunReplay(*game_, Fixture("clear_and_lose.txt")));
+    }
+    static void TearDownTestSuite() {
+        run_.reset();
+        game_.reset();
+    }
+    void SetUp() override {
+        ASSERT_EQ(run_->status, 0) << run_->errors;
+        ASSERT_GT(run_->frames.size(), 1000u);
+    }
+    static const Outcome& run() { return *run_; }
+
+    static std::unique_ptr<GameCopy> game_;
+    static std::unique_ptr<Outcome> run_;
+};
+
+std::unique_ptr<GameCopy> E2eWholeGame::game_;
+std::unique_ptr<Outcome> E2eWholeGame::run_;
+
+TEST_F(E2eWholeGame, ClearsStageOne) {
+    size_t cleared = FirstFrame(run(), [](const JsonValue& f) { return f.Int("stageResult") == 1; });
+    ASSERT_NE(cleared, 0u) << "stage 1 is never cleared";
+    const JsonValue& atExit = Frame(run(), cleared);
+    EXPECT_EQ(atExit.Int("stageNo"), 1);
+    EXPECT_EQ(atExit.Int("gameSubState"), 2);
+    EXPECT_EQ(Sounds(atExit), std::vector<int64_t>{4}) << "the seal";
+    EXPECT_TRUE(atExit.Find("exitRevealed")->boolean);
+    EXPECT_EQ(Nested(atExit, "tiles", "exit"), 1);
+    EXPECT_EQ(atExit.Int("lives"), 2) << "never caught on the way";
+
+    // Before it: objects opened, the exit revealed by one of them.
+    size_t revealed = FirstFrame(run(), [](const JsonValue& f) { return f.Find("exitRevealed")->boolean; });
+    ASSERT_NE(revealed, 0u);
+    ASSERT_LT(revealed, cleared);
+    EXPECT_TRUE(HasSound(Frame(run(), revealed), 2));
+    EXPECT_EQ(Nested(Frame(run(), revealed - 1), "tiles", "exit"), 0);
+    EXPECT_EQ(Nested(Frame(run(), revealed), "tiles", "exit"), 1);
+    int openings = 0;
+    for (size_t k = 1; k <= cleared; ++k) {
+        openings += HasSound(Frame(run(), k), 2);
+    }
+    EXPECT_EQ(openings, 100 - Nested(atExit, "tiles", "closed"));
+
+    // The banner sequence, the fade-out, then stage 2 set up afresh.
+    size_t banner = FirstFrame(run(), [](const JsonValue& f) { return f.Int("clearPhase") == 2; }, cleared);
+    size_t fading = FirstFrame(run(), [](const JsonValue& f) { return f.Int("gameSubState") == 4; }, cleared);
+    size_t next = FirstFrame(run(), [](const JsonValue& f) { return f.Int("stageNo") == 2; }, cleared);
+    ASSERT_NE(banner, 0u);
+    ASSERT_NE(fading, 0u);
+    ASSERT_NE(next, 0u);
+    EXPECT_LT(banner, fading);
+    EXPECT_EQ(Frame(run(), fading + 44).Int("gameState"), 1);
+    EXPECT_EQ(Frame(run(), fading + 45).Int("gameState"), -1) << "45 frames of fade-out";
+    EXPECT_EQ(next, fading + 46) << "the leave step picks the next stage";
+    const JsonValue& stage2 = Frame(run(), next + 1);
+    EXPECT_EQ(stage2.Int("stageNo"), 2);
+    EXPECT_EQ(stage2.Int("gameState"), 1);
+    EXPECT_EQ(stage2.Int("stageResult"), 0);
+    EXPECT_EQ(Nested(stage2, "tiles", "closed"), 100);
+    EXPECT_FALSE(stage2.Find("exitRevealed")->boolean);
+    EXPECT_EQ(stage2.Int("lightGauge"), 25500);
+}
+
+TEST_F(E2eWholeGame, CaughtThreeTimesOnStageTwo) {
+    std::vector<size_t> catches;
+    for (size_t k = 1; k <= run().frames.size(); ++k) {
+        if (HasSound(Frame(run(), k), 6)) {
+            catches.push_back(k);
+        }
+    }
+    ASSERT_EQ(catches.size(), 3u);
+    int64_t lives = 2;
+    for (size_t caught : catches) {
+        SCOPED_TRACE("caught at frame " + std::to_string(caught));
+        const JsonValue& f = Frame(run(), caught);
+        EXPECT_EQ(f.Int("stageNo"), 2);
+        EXPECT_EQ(f.Int("stageResult"), 2);
+        EXPECT_EQ(f.Int("gameSubState"), 3);
+        EXPECT_EQ(f.Int("lives"), lives);
+        // The death animation (120 frames), the blur (200), the mark (100), then the fade-out.
+        EXPECT_EQ(Frame(run(), caught + 1).Int("deathPhase"), 1);
+        EXPECT_EQ(Frame(run(), caught + 119).Int("deathPhase"), 1);
+        EXPECT_EQ(Frame(run(), caught + 120).Int("deathPhase"), 2);
+        EXPECT_EQ(Frame(run(), caught + 319).Int("deathPhase"), 2);
+        EXPECT_EQ(Frame(run(), caught + 320).Int("deathPhase"), 3);
+        EXPECT_EQ(Frame(run(), caught + 420).Int("deathPhase"), 4);
+        EXPECT_EQ(Frame(run(), caught + 421).Int("deathPhase"), 0);
+        EXPECT_EQ(Frame(run(), caught + 421).Int("gameSubState"), 4);
+        // The enemies stand still while the player dies.
+        EXPECT_EQ(Positions(Frame(run(), caught)), Positions(Frame(run(), caught + 420)));
+        // The blur: the picture changes every 10 frames of phase 2.
+        EXPECT_NE(Frame(run(), caught + 150).Find("screen")->text, Frame(run(), caught + 161).Find("screen")->text);
+        const JsonValue& after = Frame(run(), caught + 467);  // the leave step
+        EXPECT_EQ(after.Int("lives"), lives - 1);
+        lives -= 1;
+    }
+}
+
+TEST_F(E2eWholeGame, RecordWrittenAndShownOnTheNextTitle) {
+    fs::path record = game_->data() / "user_data" / "Record.dat";
+    ASSERT_TRUE(fs::exists(record));
+    std::string bytes = ReadFile(record);
+    ASSERT_EQ(bytes.size(), 4u);
+    EXPECT_EQ(bytes, std::string("\x01\x00\x00\x00", 4)) << "one stage cleared";
+
+    size_t over = FirstFrame(run(), [](const JsonValue& f) { return f.Int("lives") == -1; });
+    ASSERT_NE(over, 0u);
+    EXPECT_EQ(Frame(run(), over).Int("sceneNo"), 0) << "the title follows the lost game";
+    EXPECT_EQ(Frame(run(), over).Int("recordValue"), 0) << "read again only when the title is set up";
+    const JsonValue& title = Frame(run(), over + 1);
+    EXPECT_EQ(title.Int("titleState"), 1);
+    EXPECT_EQ(title.Int("titlePhase"), 0);
+    EXPECT_EQ(title.Int("recordValue"), 1);
+    EXPECT_TRUE(title.Find("enemies")->items.empty()) << "the stage was torn down";
+    EXPECT_EQ(Nested(title, "tiles", "closed"), 0);
+    EXPECT_EQ(run().frames.back().Int("recordValue"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// The run driver: sets the memory device up as the game's machine, feeds each frame's keys from the script
+// and records what each shown frame left behind.
+//
+// The device calls FrameHook right after each frame was shown. Frame k's line is written there, then the
+// input of frame k + 1 is set: its held keys and joystick, and the key-downs that stand before it, which
+// the game's window procedure receives before that frame runs.
+#include "replay/driver.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/headless/headless.h"
+#include "platform/window.h"
+#include "replay/screen.h"
+#include "replay/script.h"
+#include "replay/trace.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr size_t TRACE_FLUSH_BYTES = 1 << 20;
+// Frames a game may run on after the closing Escape before the tool closes it harder.
+constexpr uint64_t CLOSE_GRACE_FRAMES = 100;
+
+struct ReplayRun {
+    const ReplayOptions* options;
+    ReplayScript script;
+    uint64_t lastFrame;        // the frame after which the window is closed
+    uint64_t frame = 0;        // frames shown so far
+    size_t nextPress = 0;      // the first press not yet queued
+    bool closing = false;
+    uint64_t framesAfterClose = 0;
+    bool failed = false;
+    std::FILE* trace = nullptr;
+    std::string traceBuffer;
+    TraceFrame record{};
+    std::vector<uint8_t> screen = std::vector<uint8_t>(SCREEN_WIDTH * SCREEN_HEIGHT);
+    std::vector<uint8_t> lastScreen = std::vector<uint8_t>(SCREEN_WIDTH * SCREEN_HEIGHT);
+    uint64_t lastScreenHash = 0;
+    bool haveLastScreen = false;
+};
+
+bool FlushTrace(ReplayRun* run) {
+    if (!run->trace || run->traceBuffer.empty()) {
+        return true;
+    }
+    bool ok = std::fwrite(run->traceBuffer.data(), 1, run->traceBuffer.size(), run->trace) ==
+              run->traceBuffer.size();
+    run->traceBuffer.clear();
+    if (!ok) {
+        std::fprintf(stderr, "velmora-replay: cannot write the trace %s\n", run->options->tracePath.c_str());
+    }
+    return ok;
+}
+
+// Holds the keys and the joystick of the frame and queues the key-downs that stand before it.
+void SetUpInput(ReplayRun* run, uint64_t frame) {
+    ScriptInput input = ScriptInputAt(run->script, frame);
+    for (const ScriptHeldKey& held : ScriptHeldKeys) {
+        HeadlessSetKey(held.key, (input.keys & held.bit) != 0);
+    }
+    HeadlessSetJoystick(input.joystick, input.joy);
+    const std::vector<ScriptPress>& presses = run->script.presses;
+    while (run->nextPress < presses.size() && presses[run->nextPress].beforeFrame <= frame) {
+        WinPostMessage(MSG_KEYDOWN, presses[run->nextPress].key, 0);
+        ++run->nextPress;
+    }
+}
+
+// Closes the window the way the player's Escape does.
+void Close(ReplayRun* run) {
+    WinPostMessage(MSG_KEYDOWN, KEY_ESCAPE, 0);
+    run->closing = true;
+}
+
+void RecordFrame(ReplayRun* run) {
+    const ReplayOptions& options = *run->options;
+    const bool traced = run->trace != nullptr;
+    const bool pictured = !options.screensDir.empty() && run->frame % options.every == 0;
+    TraceFrame& record = run->record;
+    record.sounds.clear();
+    if (traced) {
+        record.frame = run->frame;
+        record.clock = ClockNow();
+        CaptureGameState(&record);
+        CaptureSounds(&record.sounds);
+    }
+    HeadlessClearSoundCalls();
+    if (!traced && !pictured) {
+        return;
+    }
+
+    const HeadlessFrame& shown = HeadlessLastFrame();
+    ExtractScreen(shown.pixels.empty() ? nullptr : shown.pixels.data(), shown.width, shown.height,
+                  run->screen.data());
+    if (traced) {
+        // Many frames repeat the last picture (a still title, a pause); its hash is kept.
+        if (!run->haveLastScreen || run->screen != run->lastScreen) {
+            run->lastScreenHash = ScreenHash(run->screen.data());
+            run->lastScreen.swap(run->screen);
+            run->haveLastScreen = true;
+        }
+        record.screen = run->lastScreenHash;
+        record.palette = PaletteHash(shown.palette);
+        AppendTraceLine(&run->traceBuffer, record);
+        if (run->traceBuffer.size() >= TRACE_FLUSH_BYTES && !FlushTrace(run)) {
+            run->failed = true;
+        }
+    }
+    if (pictured) {
+        const uint8_t* picture = traced ? run->lastScreen.data() : run->screen.data();
+        char name[40];
+        std::snprintf(name, sizeof name, "frame-%06llu.bmp", static_cast<unsigned long long>(run->frame));
+        std::string error;
+        if (!WriteScreenBmp(options.screensDir + "/" + name, picture, shown.palette, &error)) {
+            std::fprintf(stderr, "velmora-replay: %s\n", error.c_str());
+            run->failed = true;
+        }
+    }
+}
+
+// Called by the memory device after each shown frame.
+void FrameHook(void* context) {
+    ReplayRun* run = static_cast<ReplayRun*>(context);
+    if (run->closing) {
+        // The program ran on after the close was queued; it gets no more input and no more lines. A
+        // game that does not close on Escape is told to close as the window manager would, then to quit.
+        ++run->framesAfterClose;
+        if (run->framesAfterClose == CLOSE_GRACE_FRAMES) {
+            std::fprintf(stderr, "velmora-replay: the game did not close on Escape; closing its window\n");
+            WinPostMessage(MSG_CLOSE, KEY_NONE, 0);
+        } else if (run->framesAfterClose == 2 * CLOSE_GRACE_FRAMES) {
+            std::fprintf(stderr, "velmora-replay: the game did not close; ending its loop\n");
+            run->failed = true;
+            WinPostQuit(1);
+        }
+        return;
+    }
+    ++run->frame;
+    RecordFrame(run);
+    SetUpInput(run, run->frame + 1);
+    if (run->failed || run->frame >= run->lastFrame) {
+        Close(run);
+    }
+}
+
+}  // namespace
+
+int RunReplay(const ReplayOptions& options) {
+    ReplayRun run;
+    run.options = &options;
+    std::string error;
+    if (!LoadScript(options.inputPath.c_str(), &run.script, &error)) {
+        std::fprintf(stderr, "velmora-replay: %s: %s\n", options.inputPath.c_str(), error.c_str());
+        return 2;
+    }
+    run.lastFrame = options.hasFrames ? options.frames : run.script.totalFrames;
+
+    ReplayOptions resolved = options;
+    if (!options.screensDir.empty()) {
+        std::error_code ec;
+        std::filesystem::path dir = std::filesystem::absolute(options.screensDir, ec);
+        if (!ec) {
+            std::filesystem::create_directories(dir, ec);
+        }
+        if (ec) {
+            std::fprintf(stderr, "velmora-replay: cannot create %s: %s\n", options.screensDir.c_str(),
+                         ec.message().c_str());
+            return 2;
+        }
+        resolved.screensDir = dir.string();
+    }
+    run.options = &resolved;
+    if (!options.tracePath.empty()) {
+        run.trace = std::fopen(options.tracePath.c_str(), "wb");
+        if (!run.trace) {
+            std::fprintf(stderr, "velmora-replay: cannot create the trace %s: %s\n", options.tracePath.c_str(),
+                         std::strerror(errno));
+            return 2;
+        }
+        run.traceBuffer.reserve(TRACE_FLUSH_BYTES + 65536);
+    }
+    if (chdir(options.dataDir.c_str()) != 0) {
+        std::fprintf(stderr, "velmora-replay: cannot enter the data folder %s: %s\n", options.dataDir.c_str(),
+                     std::strerror(errno));
+        if (run.trace) {
+            std::fclose(run.trace);
+        }
+        return 2;
+    }
+
+    HeadlessReset();
+    HeadlessEchoDebug(true);
+    HeadlessOfferModes(true, true);
+    HeadlessSetRefreshRate(60, true);
+    HeadlessSetClock(options.hasClock ? options.clock : (run.script.hasClock ? run.script.clock : 0));
+    HeadlessSetFrameHook(FrameHook, &run);
+    SetUpInput(&run, 1);
+
+    int status = WinMain();
+
+    HeadlessSetFrameHook(nullptr, nullptr);
+    if (run.trace) {
+        if (!FlushTrace(&run)) {
+            run.failed = true;
+        }
+        if (std::fclose(run.trace) != 0) {
+            std::fprintf(stderr, "velmora-replay: cannot write the trace %s\n", options.tracePath.c_str());
+            run.failed = true;
+        }
+    }
+    if (run.failed && status == 0) {
+        return 1;
+    }
+    return status;
+}

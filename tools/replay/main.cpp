@@ -1,0 +1,132 @@
+// velmora-replay: runs the game on the memory device from a script of held keys, with a virtual clock,
+// and writes a per-frame trace and pictures of the screen.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "replay/driver.h"
+
+namespace {
+
+const char USAGE[] =
+    "Usage: velmora-replay --data DIR [--clock MS] --input FILE [--frames N] [--trace FILE]\n"
+    "                      [--screens DIR --every K]\n"
+    "\n"
+    "Runs the whole game (window, start-up, message loop, frames, shutdown) on the memory device, with a\n"
+    "virtual clock on which every frame starts exactly 11 ms after the one before. The display offers\n"
+    "320x240 and 640x480 (Setting.ini chooses) and reports 60 Hz. Exits with the game's exit status;\n"
+    "2 for bad options or a bad script, 1 when the trace or a picture could not be written.\n"
+    "\n"
+    "Options:\n"
+    "  --data DIR      the game's data folder (bmp/, wave/, data/, Setting.ini, user_data/); the game runs\n"
+    "                  with it as the working directory and may write user_data/Record.dat there\n"
+    "  --clock MS      the clock's start value in milliseconds (0..4294967295); it also seeds the game's\n"
+    "                  random generator. Overrides the script's `clock` line; default 0\n"
+    "  --input FILE    the script (below)\n"
+    "  --frames N      close the window after frame N, whatever the script says; without it the window\n"
+    "                  is closed when the script is used up\n"
+    "  --trace FILE    write one JSON object per frame (JSON Lines), after that frame\n"
+    "  --screens DIR   write the shown 320x240 picture of every K-th frame into DIR (created if missing) as\n"
+    "                  an 8-bit BMP with the display palette, named frame-000123.bmp\n"
+    "  --every K       the K of --screens (required with it)\n"
+    "  --help          this text\n"
+    "\n"
+    "Script: one instruction a line; `#` starts a comment; blank lines are ignored.\n"
+    "  N [KEY ...] [joy=X,Y,B]  for the next N frames hold these keys: left right up down z x (z is\n"
+    "                           button A, x button B). joy= makes the first joystick read X and Y\n"
+    "                           (0..65535, centre 32768) and the button bits B (1 = button 1, 2 = button 2);\n"
+    "                           without it no joystick is attached\n"
+    "  press KEY                queue one key-down before the next frame: space (pause), escape (quit),\n"
+    "                           or one of the held-key names\n"
+    "  clock MS                 the clock's start value when --clock is not given\n"
+    "Closing is done as Escape does it: a key-down of Escape after the last frame.\n"
+    "\n"
+    "Trace fields, in order: frame, clock (ms at which the frame started), sceneNo, titleState, titlePhase,\n"
+    "waveTimer, recordValue, gameState, gameSubState, stageResult, pauseFlag, paletteUpdate, stageNo, lives,\n"
+    "lightGauge, exitChance, exitRevealed, cameraX, cameraY, clearPhase, bannerWidth, bannerHeight,\n"
+    "deathPhase, deathTimer, player {x, y, vx, vy, facing, anim [number, frame, tick]}, enemies [{x, y,\n"
+    "facing, wait, behaviour, appearance, speed, range, counter, targetX, targetY, anim}], tiles {closed,\n"
+    "opened, exit}, sounds (ids played since the previous line), rng, screen and palette (64-bit FNV-1a as\n"
+    "16 hex digits). Coordinates are raw 16.16 values.\n";
+
+bool ParseUnsigned(const char* text, uint64_t max, uint64_t* out) {
+    std::string_view view(text);
+    if (view.empty()) {
+        return false;
+    }
+    uint64_t value = 0;
+    auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), value);
+    if (ec != std::errc() || end != view.data() + view.size() || value > max) {
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "velmora-replay: %s\nTry velmora-replay --help.\n", message.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ReplayOptions options;
+    bool haveEvery = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg(argv[i]);
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        bool known = arg == "--data" || arg == "--clock" || arg == "--input" || arg == "--frames" ||
+                     arg == "--trace" || arg == "--screens" || arg == "--every";
+        if (!known) {
+            return Fail("unknown option " + std::string(arg));
+        }
+        if (i + 1 >= argc) {
+            return Fail(std::string(arg) + " needs a value");
+        }
+        const char* value = argv[++i];
+        uint64_t number = 0;
+        if (arg == "--data") {
+            options.dataDir = value;
+        } else if (arg == "--input") {
+            options.inputPath = value;
+        } else if (arg == "--trace") {
+            options.tracePath = value;
+        } else if (arg == "--screens") {
+            options.screensDir = value;
+        } else if (arg == "--clock") {
+            if (!ParseUnsigned(value, 0xFFFFFFFFull, &number)) {
+                return Fail("bad --clock " + std::string(value) + ": milliseconds 0..4294967295");
+            }
+            options.hasClock = true;
+            options.clock = static_cast<uint32_t>(number);
+        } else if (arg == "--frames") {
+            if (!ParseUnsigned(value, UINT64_MAX - 1, &number) || number == 0) {
+                return Fail("bad --frames " + std::string(value) + ": a frame count from 1");
+            }
+            options.hasFrames = true;
+            options.frames = number;
+        } else if (arg == "--every") {
+            if (!ParseUnsigned(value, UINT64_MAX, &number) || number == 0) {
+                return Fail("bad --every " + std::string(value) + ": a frame count from 1");
+            }
+            haveEvery = true;
+            options.every = number;
+        }
+    }
+    if (options.dataDir.empty()) {
+        return Fail("--data DIR is required");
+    }
+    if (options.inputPath.empty()) {
+        return Fail("--input FILE is required");
+    }
+    if (options.screensDir.empty() != !haveEvery) {
+        return Fail("--screens DIR and --every K go together");
+    }
+    return RunReplay(options);
+}

@@ -1,0 +1,69 @@
+// The replay script: which keys are held and which key-downs are sent, frame by frame.
+//
+// One instruction a line; `#` starts a comment, blank lines are ignored.
+//   N [KEY ...] [joy=X,Y,B]   the next N frames hold these keys (left right up down z x); with joy= the
+//                             first joystick reads X, Y (0..65535) and button bits B, else there is none
+//   press KEY                 one key-down (space, escape or a held-key name) queued before the next frame
+//   clock MS                  the clock's start value when the command line gives none
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+#include "platform/input.h"
+#include "platform/window.h"
+
+// Bits of ScriptSpan::keys.
+constexpr uint32_t SCRIPT_KEY_LEFT = 1u << 0;
+constexpr uint32_t SCRIPT_KEY_RIGHT = 1u << 1;
+constexpr uint32_t SCRIPT_KEY_UP = 1u << 2;
+constexpr uint32_t SCRIPT_KEY_DOWN = 1u << 3;
+constexpr uint32_t SCRIPT_KEY_Z = 1u << 4;
+constexpr uint32_t SCRIPT_KEY_X = 1u << 5;
+
+// The held keys, in bit order, with the device key each bit holds down.
+struct ScriptHeldKey {
+    uint32_t bit;
+    KeyCode key;
+    const char* name;
+};
+extern const ScriptHeldKey ScriptHeldKeys[6];
+
+// One counted line: frames firstFrame .. firstFrame + count - 1 (frames count from 1).
+struct ScriptSpan {
+    uint64_t firstFrame;
+    uint64_t count;
+    uint32_t keys;
+    bool joystick;
+    JoyReading joy;
+};
+
+// One `press`: its key-down is queued before frame `beforeFrame`.
+struct ScriptPress {
+    uint64_t beforeFrame;
+    KeyCode key;
+};
+
+struct ReplayScript {
+    std::vector<ScriptSpan> spans;      // in frame order, without gaps
+    std::vector<ScriptPress> presses;   // in the order they stand
+    uint64_t totalFrames = 0;           // frames the counted lines cover
+    bool hasClock = false;
+    uint32_t clock = 0;                 // the last `clock` line's value
+};
+
+// What a frame's input is: held keys and the joystick.
+struct ScriptInput {
+    uint32_t keys;
+    bool joystick;
+    JoyReading joy;
+};
+
+// Reads a whole script. On a bad line answers false with `error` naming the line ("line 3: ...") and
+// leaves *out empty.
+bool ParseScript(std::string_view text, ReplayScript* out, std::string* error);
+// Reads the script file at `path`; a missing file is an error too.
+bool LoadScript(const char* path, ReplayScript* out, std::string* error);
+
+// The input of frame `frame` (from 1): the span that covers it, or nothing held past the end.
+ScriptInput ScriptInputAt(const ReplayScript& script, uint64_t frame);
