@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# Builds Velmora and runs every test: the normal build, then the same tests under the address,
-# undefined-behaviour and leak sanitizers, then a short run of every fuzz target.
+# Builds Velmora and runs every test: the normal build, the same tests again under the address,
+# undefined-behaviour and leak sanitizers, and a short run of every fuzz target.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh"
 jobs="$(nproc)"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 echo "== Build and test"
 cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON >/dev/null
 cmake --build "$top/build" -j"$jobs"
 (cd "$top/build" && ctest --output-on-failure -j"$jobs")
+
+echo "== Build and test with sanitizers"
+cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON \
+  -DVELMORA_SDL=OFF >/dev/null
+cmake --build "$top/build-asan" -j"$jobs"
+(cd "$top/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j"$jobs")
+
+echo "== Fuzz each reader briefly"
+"$top/scripts/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-30}"
