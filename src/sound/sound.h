@@ -19,8 +19,8 @@ struct WaveData {
 
 bool DS_Init(uint32_t samplesPerSec, uint16_t bitsPerSample, uint16_t channels);
 void DS_Release();
-// Reads a PCM WAV file: a "fmt " chunk of at most 18 bytes (tag 1, 8 or 16 bits, channels and rate not 0)
-// and, after it, a "data" chunk wholly inside the file. On success the samples are a MemAlloc block owned
+// Reads a PCM WAV file: a "fmt " chunk of at most 18 bytes with format tag 1 (channels, rate and sample
+// size as the file gives them) and, after it, a "data" chunk wholly inside the file. On success the samples are a MemAlloc block owned
 // by *wave; on failure the answer is false, nothing stays allocated and *wave is left as it was.
 bool LoadWaveFile(const char* fileName, WaveData* wave);
 // The same reader on a file already in memory.

@@ -29,10 +29,10 @@ SndFormat DecodeFormat(const uint8_t raw[FORMAT_BYTES_MAX]) {
     return format;
 }
 
-// Only plain PCM that the mixer can play: 8 or 16 bits, at least one channel, a rate.
-bool Playable(const SndFormat& format) {
-    return format.formatTag == 1 && format.channels != 0 && format.samplesPerSec != 0 &&
-           (format.bitsPerSample == 8 || format.bitsPerSample == 16);
+// Plain PCM. Channels, rate and sample size are taken as the file gives them: a format the sound device
+// cannot play is refused when its buffer is made, not here.
+bool IsPcm(const SndFormat& format) {
+    return format.formatTag == 1;
 }
 
 // Reads the sound from an opened file into *wave; *wave is written only on success.
@@ -53,7 +53,7 @@ bool ReadWave(RiffFile* file, WaveData* wave) {
         return false;
     }
     const SndFormat format = DecodeFormat(raw);
-    if (!Playable(format)) {
+    if (!IsPcm(format)) {
         return false;
     }
 

@@ -70,6 +70,7 @@ struct GroupFailure {
     int nth;
     int failingId;
     const char* text;  // formatted with the failing sound's file name
+    Bytes file = {};   // with FAULT_COUNT: the failing sound's file; none on disk when empty
 };
 
 TEST_F(DSGroupTest, EachFailureNamesItsStepAndFileAndLeavesTheRestEmpty) {
@@ -81,7 +82,11 @@ TEST_F(DSGroupTest, EachFailureNamesItsStepAndFileAndLeavesTheRestEmpty) {
         {"lock", FAULT_SND_LOCK, 4, SE_APPEAR, "%s生成失敗！"},
         {"second duplicate", FAULT_SND_DUPLICATE, 2, SE_OPEN, "%sのメモリ共用バッファの生成失敗！"},
         {"missing file", FAULT_COUNT, 0, SE_DEATH, "%s読み込み失敗！"},
-        {"40-byte fmt", FAULT_COUNT, 1, SE_SEAL, "%s読み込み失敗！"},
+        {"40-byte fmt", FAULT_COUNT, 0, SE_SEAL, "%s読み込み失敗！",
+         RiffForm("WAVE", {FmtChunk(1, 1, 22050, 8, 40), Chunk("data", SquareWave8(8))})},
+        // PCM that reads well but that the device cannot play fails at the buffer, not at the reader.
+        {"12-bit PCM", FAULT_COUNT, 0, SE_PAUSE, "%s生成失敗！",
+         RiffForm("WAVE", {FmtChunk(1, 1, 22050, 12), Chunk("data", SquareWave8(8))})},
     };
     for (const GroupFailure& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,11 +99,10 @@ TEST_F(DSGroupTest, EachFailureNamesItsStepAndFileAndLeavesTheRestEmpty) {
         ASSERT_TRUE(DS_Init(22050, 8, 1));
         if (c.point != FAULT_COUNT) {
             HeadlessFailAt(c.point, c.nth);
-        } else if (c.nth == 0) {
+        } else if (c.file.empty()) {
             std::filesystem::remove(FileHostPath(SoundTable[c.failingId].fileName));
         } else {
-            WriteGameFile(SoundTable[c.failingId].fileName,
-                          RiffForm("WAVE", {FmtChunk(1, 1, 22050, 8, 40), Chunk("data", SquareWave8(8))}));
+            WriteGameFile(SoundTable[c.failingId].fileName, c.file);
         }
 
         EXPECT_EQ(DSCreateBufferGroup(SoundGroups, SoundTable), 0);

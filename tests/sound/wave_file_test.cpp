@@ -42,9 +42,10 @@ std::vector<WaveCase> WaveCases() {
         {"no fmt chunk", RiffForm("WAVE", {data}), false},
         {"form type not WAVE", RiffForm("AVI ", {fmt16, data}), false},
         {"empty fmt", RiffForm("WAVE", {Chunk("fmt ", {}), data}), false},
-        {"zero channels", RiffForm("WAVE", {FmtChunk(1, 0, 22050, 8), data}), false},
-        {"zero rate", RiffForm("WAVE", {FmtChunk(1, 1, 0, 8), data}), false},
-        {"12 bits", RiffForm("WAVE", {FmtChunk(1, 1, 22050, 12), data}), false},
+        // The reader takes channels, rate and sample size as stored; the buffer creation judges them.
+        {"zero channels", RiffForm("WAVE", {FmtChunk(1, 0, 22050, 8), data}), true},
+        {"zero rate", RiffForm("WAVE", {FmtChunk(1, 1, 0, 8), data}), true},
+        {"12 bits", RiffForm("WAVE", {FmtChunk(1, 1, 22050, 12), data}), true},
         {"data shorter than its size", RiffForm("WAVE", {fmt16, Chunk("data", kSamples, 7)}), false},
         {"data size that wraps", RiffForm("WAVE", {fmt16, Chunk("data", kSamples, 0xFFFFFFFCu)}), false},
         {"RIFF size that wraps", RiffForm("WAVE", {fmt16, data}, 0xFFFFFFFCu), false},
