@@ -1,0 +1,121 @@
+// Sound output through SDL's file-writing audio driver: what the device plays is mixed from the
+// playing buffers at the device's own rate, and SDL stays up exactly as long as something uses it.
+#include <SDL.h>
+#include <unistd.h>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include "platform/device.h"
+#include "platform/sdl/sdl_device.h"
+#include "platform/sound.h"
+
+namespace {
+
+// The next audio device opened writes what it plays into `file` as raw samples.
+void UseFileAudio(const std::string& file) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    std::remove(file.c_str());
+}
+
+std::vector<int16_t> ReadSamples(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
+                                          (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+    }
+    return samples;
+}
+
+TEST(SdlAudio, PlayingBufferIsHeardAtItsPitch) {
+    const std::string file = ::testing::TempDir() + "velmora_sdl_audio-" + std::to_string(getpid()) + ".raw";
+    UseFileAudio(file);
+    SndDevice* dev = SndCreateDevice();
+    ASSERT_NE(dev, nullptr) << SDL_GetError();
+    const int rate = SdlAudioRate();
+    ASSERT_GT(rate, 0);
+
+    // One second of a 441 Hz tone as the game's sounds are stored: 8-bit unsigned mono at 22050 Hz.
+    const SndFormat format{1, 1, 22050, 22050, 1, 8, 0};
+    SndBuffer* tone = SndCreateBuffer(dev, format, 22050);
+    ASSERT_NE(tone, nullptr);
+    uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    ASSERT_TRUE(SndLock(tone, &bytes, &length));
+    ASSERT_EQ(length, 22050u);
+    for (uint32_t i = 0; i < length; ++i) {
+        bytes[i] = static_cast<uint8_t>(128 + std::lround(100 * std::sin(2 * M_PI * 441 * i / 22050.0)));
+    }
+    SndUnlock(tone);
+    SndPlay(tone, true);
+    SDL_Delay(400);
+    SndReleaseBuffer(tone);
+    SndReleaseDevice(dev);
+    EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL still up after the sound device closed";
+
+    // Stereo frames; the device was silent until the tone started.
+    const std::vector<int16_t> samples = ReadSamples(file);
+    size_t first = 0;
+    while (first < samples.size() && samples[first] == 0) {
+        ++first;
+    }
+    first &= ~size_t{1};
+    const size_t frames = 4096;
+    ASSERT_GE(samples.size(), first + 2 * (frames + 256)) << "too little sound was written";
+    const size_t start = first + 2 * 256;  // past the attack
+    int peak = 0;
+    int rising = 0;
+    for (size_t f = 0; f < frames; ++f) {
+        const int left = samples[start + 2 * f];
+        const int right = samples[start + 2 * f + 1];
+        peak = std::max(peak, std::abs(left));
+        EXPECT_EQ(left, right) << "a centred sound is the same on both sides";
+        if (f > 0 && samples[start + 2 * (f - 1)] < 0 && left >= 0) {
+            ++rising;
+        }
+        if (::testing::Test::HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_GT(peak, 4000) << "the tone is far too quiet";
+    const double hz = rising * static_cast<double>(rate) / frames;
+    EXPECT_NEAR(hz, 441.0, 441.0 * 0.02) << "device rate " << rate;
+    std::remove(file.c_str());
+}
+
+TEST(SdlAudio, NoSoundDeviceFailsAndLeavesSdlDown) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_FALSE(DevAudioOpen());
+    EXPECT_EQ(SdlAudioRate(), 0);
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+    DevAudioLock();  // harmless while closed
+    DevAudioUnlock();
+    DevAudioClose();
+}
+
+TEST(SdlAudio, SoundOutlivesTheWindowAndSdlStopsWithTheLastUser) {
+    const std::string file = ::testing::TempDir() + "velmora_sdl_audio_life-" + std::to_string(getpid()) + ".raw";
+    UseFileAudio(file);
+    ASSERT_TRUE(DevWindowCreate("Velmora", 320, 240));
+    ASSERT_TRUE(DevAudioOpen());
+    ASSERT_TRUE(DevDisplayOpen());
+    DevDisplayClose();
+    DevWindowDestroy();  // the shell closes the window last, but nothing forbids the other order
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "closing the window stopped the sound";
+    // Still playing: the driver keeps writing.
+    const size_t before = ReadSamples(file).size();
+    SDL_Delay(200);
+    EXPECT_GT(ReadSamples(file).size(), before) << "the sound stopped with the window";
+    DevAudioClose();
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+    std::remove(file.c_str());
+}
+
+}  // namespace

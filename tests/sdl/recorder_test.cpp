@@ -1,0 +1,137 @@
+// The flight recorder: what the device answered the game, frame by frame, as a velmora-replay script in
+// user_data/last-run.replay. (That the real game's file replays to the same game is shown in tests/port.)
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "platform/sdl/sdl_device.h"
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kFile = "user_data/last-run.replay";
+
+std::string ReadAll(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Lines(const std::string& text, bool comments) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (comments == (!line.empty() && line[0] == '#')) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// One frame in which the game asked for the arrows and the buttons and the joystick, as GetPadState does.
+void Frame(uint32_t downKeys, bool joystick = false, JoyReading joy = {}) {
+    SdlRecordJoystick(joystick, joy);
+    const KeyCode keys[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_Z, KEY_X};
+    for (int i = 0; i < 6; ++i) {
+        SdlRecordKey(keys[i], (downKeys & (1u << i)) != 0);
+    }
+    SdlRecordFrameEnd();
+}
+
+constexpr uint32_t kLeft = 1, kUp = 4, kZ = 16, kX = 32;
+
+TEST(FlightRecorder, WritesTheRunAsAReplayScript) {
+    TempFolder folder("velmora_recorder_script");
+    std::ofstream(kFile) << "1 left\n# the run before\n";
+
+    SdlRecordStart();
+    SdlRecordClock(4242);
+    SdlRecordClock(4250);  // only the first reading seeds the game
+    SdlRecordPress(KEY_OTHER);  // a key the game has no name for is not kept
+    Frame(kLeft);
+    Frame(kLeft);
+    Frame(kLeft);
+    SdlRecordPress(KEY_SPACE);
+    Frame(kLeft);  // the same input as before, but after a key-down: a line of its own
+    Frame(kZ | kX, true, JoyReading{100, 65535, 3});
+    SdlRecordPaint();
+    SdlRecordFrameEnd();  // a repaint shown without any input read: not a frame
+    SdlRecordFrameEnd();  // a picture shown without any input read and no repaint asked: a frame
+    SdlRecordPaint();     // a repaint that drew nothing, then a real frame
+    Frame(kUp);
+    // Keys the game did not ask about are not held, whatever the keyboard says.
+    SdlRecordKey(KEY_ESCAPE, true);
+    SdlRecordKey(KEY_DOWN, false);
+    SdlRecordFrameEnd();
+    SdlRecordPress(KEY_ESCAPE);
+    SdlRecordStop();
+    SdlRecordFrameEnd();  // after the end nothing is added
+    SdlRecordPress(KEY_SPACE);
+
+    const std::string text = ReadAll(kFile);
+    const std::vector<std::string> want = {"clock 4242", "3 left", "press space", "1 left", "1 z x joy=100,65535,3",
+                                           "1",          "1 up",   "1",           "press escape"};
+    EXPECT_EQ(Lines(text, false), want) << text;
+    const std::vector<std::string> comments = Lines(text, true);
+    ASSERT_FALSE(comments.empty());
+    EXPECT_EQ(comments.back(), "# The run ended after frame 8.");
+    EXPECT_EQ(text.rfind("# Velmora flight recorder", 0), 0u) << "the run before is replaced";
+}
+
+TEST(FlightRecorder, WritesAsTheRunGoesOn) {
+    TempFolder folder("velmora_recorder_flush");
+    SdlRecordStart();
+    SdlRecordClock(7);
+    for (int i = 0; i < 1000; ++i) {
+        Frame(i % 2 == 0 ? kLeft : kZ);
+    }
+    // Still running: most of it is on disk already, so a crash would keep it.
+    const std::vector<std::string> soFar = Lines(ReadAll(kFile), false);
+    EXPECT_GE(soFar.size(), 1u + 700u);
+    SdlRecordStop();
+    EXPECT_EQ(Lines(ReadAll(kFile), false).size(), 1u + 1000u);
+}
+
+TEST(FlightRecorder, StopsAtItsSizeLimitAndSaysWhere) {
+    TempFolder folder("velmora_recorder_limit");
+    SdlRecordStart();
+    SdlRecordClock(1);
+    // Every frame differs from the one before: one line each, until the file is full.
+    const uint64_t frames = 3000000;
+    for (uint64_t i = 0; i < frames; ++i) {
+        Frame(i % 2 == 0 ? kLeft : kUp);
+    }
+    SdlRecordStop();
+    EXPECT_LE(fs::file_size(kFile), 16u << 20);
+
+    const std::string text = ReadAll(kFile);
+    uint64_t covered = 0;
+    for (const std::string& line : Lines(text, false)) {
+        if (line.rfind("clock", 0) != 0) {
+            covered += std::stoull(line);
+        }
+    }
+    EXPECT_GT(covered, 1000000u);
+    EXPECT_LT(covered, frames);
+    const std::vector<std::string> comments = Lines(text, true);
+    ASSERT_GE(comments.size(), 2u);
+    EXPECT_EQ(comments[comments.size() - 2],
+              "# The recording stops after frame " + std::to_string(covered) +
+                  ": the file reached its size limit. A replay ends there.");
+    EXPECT_EQ(comments.back(), "# The run ended after frame " + std::to_string(frames) + ".");
+}
+
+TEST(FlightRecorder, OutsideADataFolderNothingIsWritten) {
+    TempFolder folder("velmora_recorder_elsewhere", false);
+    SdlRecordStart();
+    SdlRecordClock(1);
+    Frame(kLeft);
+    SdlRecordStop();
+    EXPECT_FALSE(fs::exists("user_data"));
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The window's own parts: the cursor's display count and the icon file.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "sdl_fixture.h"
+#include "temp_folder.h"
+#include "x11_window.h"
+
+namespace {
+
+TEST_F(SdlWindowTest, CursorFollowsTheDisplayCount) {
+    EXPECT_EQ(WinShowCursor(false), -1);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_EQ(WinShowCursor(false), -2);
+    EXPECT_EQ(WinShowCursor(true), -1);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "hidden while the count is below 0";
+    EXPECT_EQ(WinShowCursor(true), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+// The X server holds the window's icon as a list of numbers: width, height, then one ARGB value a pixel.
+std::vector<uint32_t> IconProperty(SDL_Window* window) {
+    const unsigned long id = X11WindowOf(window);
+    if (id == 0) {
+        return {};
+    }
+    const std::string command = "xprop -id " + std::to_string(id) +
+                                " -notype -f _NET_WM_ICON 32c '=$0+\\n' _NET_WM_ICON";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return {};
+    }
+    std::string text;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        text.append(buffer, got);
+    }
+    pclose(pipe);
+    std::vector<uint32_t> values;
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos) {
+        return values;
+    }
+    std::istringstream in(text.substr(equals + 1));
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        values.push_back(static_cast<uint32_t>(std::stoul(item)));
+    }
+    return values;
+}
+
+// The game's icon, made by the data generator, is the window's icon, with index 0 transparent.
+TEST(SdlWindowIcon, TheDataFoldersIconIsTheWindowsIcon) {
+    if (std::system("command -v xprop >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xprop is needed to read the icon back";
+    }
+    TempFolder folder("velmora_sdl_icon_set", false);
+    std::filesystem::create_directories("icon");
+    std::filesystem::copy_file(VELMORA_GAME_DIR "/icon/velmora.bmp", "icon/velmora.bmp");
+    SDL_Surface* bmp = SDL_LoadBMP("icon/velmora.bmp");
+    ASSERT_NE(bmp, nullptr) << SDL_GetError();
+    ASSERT_EQ(bmp->format->BytesPerPixel, 1) << "the icon is an 8-bit picture";
+
+    ASSERT_TRUE(DevWindowCreate("Velmora", 320, 240));
+    const std::vector<uint32_t> icon = IconProperty(SdlMainWindow);
+    DevWindowDestroy();
+    ASSERT_EQ(icon.size(), 2u + static_cast<size_t>(bmp->w) * bmp->h) << "no icon of the picture's size";
+    EXPECT_EQ(icon[0], static_cast<uint32_t>(bmp->w));
+    EXPECT_EQ(icon[1], static_cast<uint32_t>(bmp->h));
+    int wrong = 0;
+    int clear = 0;
+    for (int y = 0; y < bmp->h; ++y) {
+        for (int x = 0; x < bmp->w; ++x) {
+            const uint8_t index = static_cast<const uint8_t*>(bmp->pixels)[y * bmp->pitch + x];
+            const SDL_Color c = bmp->format->palette->colors[index];
+            const uint32_t want = index == 0 ? 0u
+                                             : 0xFF000000u | (static_cast<uint32_t>(c.r) << 16) |
+                                                   (static_cast<uint32_t>(c.g) << 8) | c.b;
+            const uint32_t got = icon[2 + static_cast<size_t>(y) * bmp->w + x];
+            clear += index == 0 ? 1 : 0;
+            // Transparent pixels may keep any colour; only their alpha counts.
+            if ((index == 0 ? got >> 24 : got) != want && ++wrong <= 5) {
+                ADD_FAILURE() << "icon pixel (" << x << "," << y << ") is " << std::hex << got << ", not " << want;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(clear, 0) << "the icon has a transparent surround";
+    SDL_FreeSurface(bmp);
+}
+
+// The icon comes from the data folder; a broken or missing file leaves the window without one.
+TEST(SdlWindowIcon, BrokenOrMissingIconStillMakesTheWindow) {
+    namespace fs = std::filesystem;
+    TempFolder folder("velmora_sdl_icon", false);
+    fs::create_directories("icon");
+    for (const char* content : {"", "BM", "BM\x7f\x7f\x7f\x7fnot a picture"}) {
+        std::ofstream("icon/velmora.bmp", std::ios::binary) << content;
+        EXPECT_TRUE(DevWindowCreate("Velmora", 320, 240)) << "icon file \"" << content << "\"";
+        DevWindowDestroy();
+    }
+    fs::remove_all("icon");
+    EXPECT_TRUE(DevWindowCreate("Velmora", 320, 240)) << "no icon file";
+    DevWindowDestroy();
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+// The X11 window behind an SDL window, for tests that ask the X server about it. Kept apart: X11's
+// headers define names (KeyCode, None) that clash with the game's and the test framework's.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include "x11_window.h"
+
+unsigned long X11WindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return 0;
+    }
+    return static_cast<unsigned long>(info.info.x11.window);
+}
