@@ -10,7 +10,8 @@
 namespace {
 
 SDL_Renderer* Renderer;
-SDL_Texture* Frame;  // ARGB8888, the size of the display mode
+SDL_Texture* Frame;  // 32-bit colours in FrameFormat, the size of the display mode
+uint32_t FrameFormat;
 int FrameWidth;
 int FrameHeight;
 bool FrameShown;  // the texture holds a presented frame
@@ -37,20 +38,93 @@ bool SameColours(const PalEntry& a, const PalEntry& b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
-void UpdateColourTable(const PalEntry palette[256]) {
+// Answers whether the table changed.
+bool UpdateColourTable(const PalEntry palette[256]) {
     bool changed = !TableValid;
     for (int i = 0; i < 256 && !changed; ++i) {
         changed = !SameColours(palette[i], TablePalette[i]);
     }
     if (!changed) {
-        return;
+        return false;
     }
+    const bool redLow = FrameFormat == SDL_PIXELFORMAT_ABGR8888;
     for (int i = 0; i < 256; ++i) {
         TablePalette[i] = palette[i];
-        ColourTable[i] = 0xFF000000u | (static_cast<uint32_t>(palette[i].red) << 16) |
-                         (static_cast<uint32_t>(palette[i].green) << 8) | palette[i].blue;
+        const uint32_t high = redLow ? palette[i].blue : palette[i].red;
+        const uint32_t low = redLow ? palette[i].red : palette[i].blue;
+        ColourTable[i] = 0xFF000000u | (high << 16) | (static_cast<uint32_t>(palette[i].green) << 8) | low;
     }
     TableValid = true;
+    return true;
+}
+
+// One row through the table, eight indices read at a time.
+void ConvertRow(const uint8_t* from, uint32_t* to, int width) {
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        uint64_t v;
+        std::memcpy(&v, from + x, sizeof v);
+        to[x] = ColourTable[v & 0xFF];
+        to[x + 1] = ColourTable[(v >> 8) & 0xFF];
+        to[x + 2] = ColourTable[(v >> 16) & 0xFF];
+        to[x + 3] = ColourTable[(v >> 24) & 0xFF];
+        to[x + 4] = ColourTable[(v >> 32) & 0xFF];
+        to[x + 5] = ColourTable[(v >> 40) & 0xFF];
+        to[x + 6] = ColourTable[(v >> 48) & 0xFF];
+        to[x + 7] = ColourTable[v >> 56];
+    }
+    for (; x < width; ++x) {
+        to[x] = ColourTable[from[x]];
+    }
+}
+
+// Seconds one upload of a mode-size frame takes in `format`, the best of three; a huge value when the
+// renderer refuses the format.
+double UploadSeconds(uint32_t format, int width, int height) {
+    SDL_Texture* probe = SDL_CreateTexture(Renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (probe == nullptr) {
+        SDL_ClearError();
+        return 1e9;
+    }
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        void* texels = nullptr;
+        int pitch = 0;
+        const uint64_t start = SDL_GetPerformanceCounter();
+        if (SDL_LockTexture(probe, nullptr, &texels, &pitch) != 0) {
+            SDL_ClearError();
+            break;
+        }
+        std::memset(texels, 0, static_cast<size_t>(pitch) * static_cast<size_t>(height));
+        SDL_UnlockTexture(probe);
+        const uint64_t ticks = SDL_GetPerformanceCounter() - start;
+        const double seconds = static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+        best = seconds < best ? seconds : best;
+    }
+    SDL_DestroyTexture(probe);
+    return best;
+}
+
+// The byte order of the texture's colours. Some renderers take one order as it is and reorder every
+// pixel of the other on each upload, several times slower, so the one that uploads faster here is used.
+uint32_t ChooseFrameFormat(int width, int height) {
+    const double argb = UploadSeconds(SDL_PIXELFORMAT_ARGB8888, width, height);
+    const double abgr = UploadSeconds(SDL_PIXELFORMAT_ABGR8888, width, height);
+    return abgr < argb ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
+}
+
+// Whether the picture and its colours are those the window shows already.
+bool SameAsShown(const uint8_t* pixels, int width, int height, int pitch) {
+    if (!FrameShown || ShownWidth != width || ShownHeight != height) {
+        return false;
+    }
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* shown = ShownPixels.data() + static_cast<size_t>(y) * width;
+        if (std::memcmp(shown, pixels + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(width)) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // One texture of the mode's size, made again only when the size changes.
@@ -66,7 +140,9 @@ bool EnsureFrame(int width, int height) {
         Frame = nullptr;
     }
     FrameShown = false;
-    Frame = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    TableValid = false;
+    FrameFormat = ChooseFrameFormat(width, height);
+    Frame = SDL_CreateTexture(Renderer, FrameFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (Frame == nullptr) {
         ReportSdl("SDL_CreateTexture");
         return false;
@@ -225,7 +301,10 @@ void DevPresent(const uint8_t* pixels, int width, int height, int pitch, const P
         !EnsureFrame(width, height)) {
         return;
     }
-    UpdateColourTable(palette);
+    const bool recoloured = UpdateColourTable(palette);
+    if (!recoloured && SameAsShown(pixels, width, height, pitch)) {
+        return;  // the window shows this picture already: nothing to convert, upload or draw
+    }
     KeepShown(pixels, width, height, pitch, palette);
     void* texels = nullptr;
     int texturePitch = 0;
@@ -234,12 +313,9 @@ void DevPresent(const uint8_t* pixels, int width, int height, int pitch, const P
         return;
     }
     for (int y = 0; y < height; ++y) {
-        const uint8_t* from = pixels + static_cast<ptrdiff_t>(y) * pitch;
         uint32_t* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) +
                                                    static_cast<ptrdiff_t>(y) * texturePitch);
-        for (int x = 0; x < width; ++x) {
-            to[x] = ColourTable[from[x]];
-        }
+        ConvertRow(pixels + static_cast<ptrdiff_t>(y) * pitch, to, width);
     }
     SDL_UnlockTexture(Frame);
     FrameShown = true;

@@ -79,8 +79,15 @@ bool DevWindowCreate(const char* title, int width, int height) {
     // manager carries out the full-screen request (a bare X server), it still covers the screen and
     // is as large as SDL believes it to be.
     const SDL_Rect desktop = DesktopBounds();
-    SdlMainWindow = SDL_CreateWindow(title != nullptr ? title : "", desktop.x, desktop.y, desktop.w, desktop.h,
-                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Made ready for OpenGL where there is OpenGL: otherwise the renderer, which is OpenGL on most
+    // machines, has SDL make the window again, and wait again for the window manager.
+    const uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    const char* name = title != nullptr ? title : "";
+    SdlMainWindow = SDL_CreateWindow(name, desktop.x, desktop.y, desktop.w, desktop.h, flags | SDL_WINDOW_OPENGL);
+    if (SdlMainWindow == nullptr) {
+        SDL_ClearError();
+        SdlMainWindow = SDL_CreateWindow(name, desktop.x, desktop.y, desktop.w, desktop.h, flags);
+    }
     if (SdlMainWindow == nullptr) {
         std::string text = "SDL_CreateWindow: ";
         text += SDL_GetError();
