@@ -83,7 +83,9 @@ bool LoadHalfBlendTable(uint8_t* table, const char* fileName) {
         return false;
     }
     // A short file fills only the start of the table; the rest stays as it was.
-    std::memcpy(table, bytes.data(), std::min(bytes.size(), size_t(HALF_BLEND_TABLE_SIZE)));
+    if (!bytes.empty()) {
+        std::memcpy(table, bytes.data(), std::min(bytes.size(), size_t(HALF_BLEND_TABLE_SIZE)));
+    }
     return true;
 }
 
