@@ -1,23 +1,51 @@
 #include "fuzz_entries.h"
 
+#include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "platform/bitmap.h"
+#include "platform/headless/headless.h"
+#include "platform/sound.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
 #include "stage/stage.h"
 
 namespace {
 
-std::span<const uint8_t> Bytes(const uint8_t* data, size_t size) {
+std::span<const uint8_t> FreshInput(const uint8_t* data, size_t size) {
+    // The memory device keeps every debug text and sound call for the tests; over millions of runs that
+    // record would grow without end, so each run starts it afresh.
+    HeadlessReset();
     return std::span<const uint8_t>(data, size);
+}
+
+// The reader takes channels, rate and sample size as the file gives them; the sound device decides
+// whether it can play them. A buffer it makes is filled, played and mixed for a moment, as the game's
+// sounds are.
+void PlayThroughTheDevice(const WaveData& wave) {
+    static SndDevice* device = SndCreateDevice();
+    SndBuffer* buffer = SndCreateBuffer(device, wave.format, wave.size);
+    if (buffer == nullptr) {
+        return;
+    }
+    uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    if (SndLock(buffer, &bytes, &length)) {
+        std::memcpy(bytes, wave.samples, std::min(length, wave.size));
+        SndUnlock(buffer);
+    }
+    SndPlay(buffer, true);
+    int16_t out[2 * 256];
+    HeadlessMixAudio(out, 256, 22050);
+    SndReleaseBuffer(buffer);
 }
 
 }  // namespace
 
 int FuzzBitmap(const uint8_t* data, size_t size) {
     BmpImage image;
-    if (BmpDecode(Bytes(data, size), &image)) {
+    if (BmpDecode(FreshInput(data, size), &image)) {
         // A decoded picture must describe exactly the rows it holds.
         if (image.width <= 0 || image.height <= 0 || image.stride < image.width ||
             image.bits.size() != size_t(image.stride) * size_t(image.height)) {
@@ -30,7 +58,7 @@ int FuzzBitmap(const uint8_t* data, size_t size) {
 
 int FuzzWave(const uint8_t* data, size_t size) {
     WaveData wave = {};
-    if (LoadWaveBytes(Bytes(data, size), &wave)) {
+    if (LoadWaveBytes(FreshInput(data, size), &wave)) {
         if (wave.size > size || (wave.size > 0 && wave.samples == nullptr)) {
             __builtin_trap();
         }
@@ -39,6 +67,7 @@ int FuzzWave(const uint8_t* data, size_t size) {
         for (uint32_t i = 0; i < wave.size; ++i) {
             sum = sum + wave.samples[i];
         }
+        PlayThroughTheDevice(wave);
         FreeWaveData(&wave);
         return 1;
     }
@@ -47,7 +76,7 @@ int FuzzWave(const uint8_t* data, size_t size) {
 
 int FuzzStage(const uint8_t* data, size_t size) {
     StageMapRecord map = {};
-    const bool accepted = LoadMapBytes(&map, Bytes(data, size));
+    const bool accepted = LoadMapBytes(&map, FreshInput(data, size));
     if (accepted) {
         // Every accepted grid must be safe to walk with the game's wrapping masks.
         for (int32_t row = 0; row < map.height; ++row) {
@@ -64,5 +93,5 @@ int FuzzStage(const uint8_t* data, size_t size) {
 
 int FuzzSetting(const uint8_t* data, size_t size) {
     int32_t value = 0;
-    return ParseSetting(Bytes(data, size), &value) ? 1 : 0;
+    return ParseSetting(FreshInput(data, size), &value) ? 1 : 0;
 }

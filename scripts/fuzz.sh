@@ -1,23 +1,61 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a fixed time (seconds, default 60).
+# Builds the libFuzzer targets with clang and runs each for a fixed time: the first argument in seconds,
+# else VELMORA_FUZZ_SECONDS, else 60. A longer run, e.g. five minutes a target:
+#   scripts/fuzz.sh 300
 # Seeds: the committed corpus under fuzz/corpus/ plus the generated game data when it has been built
-# (build/game). Findings are written to build-fuzz/findings/<target>/; the run fails when there is one.
+# (VELMORA_GAME_DIR, else build/game, else build-rel/game). The growing corpus stays in build-fuzz/corpus/;
+# findings are written to build-fuzz/findings/<target>/ and the run fails when there is one. Each target's
+# single allocations are capped at what its reader may ever need (below), so a header that asks for a
+# giant block is a finding even though the fuzzer's inputs are small.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-seconds="${1:-60}"
+seconds="${1:-${VELMORA_FUZZ_SECONDS:-60}}"
 out="$top/build-fuzz"
+jobs="$(nproc)"
+[ "$jobs" -gt 2 ] && jobs=2
 CXX=clang++ CC=clang cmake -S "$top" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
   -DVELMORA_SDL=OFF -DVELMORA_TESTS=OFF >/dev/null
-cmake --build "$out" --target fuzz_bitmap fuzz_wave fuzz_stage fuzz_setting -j"$(nproc)"
+cmake --build "$out" --target fuzz_bitmap fuzz_wave fuzz_stage fuzz_setting -j"$jobs"
 
-game="$top/build/game"
+game=""
+for candidate in "${VELMORA_GAME_DIR:-}" "$top/build/game" "$top/build-rel/game"; do
+  if [ -n "$candidate" ] && [ -d "$candidate/bmp" ]; then
+    game="$candidate"
+    break
+  fi
+done
+
+# Per target: the largest single allocation its reader may make (MB), and the longest input tried.
+#   bitmap:  BMP_MAX_SIDE x BMP_MAX_SIDE rows + 1 MB of headers = 17 MB, the bitmap file cap
+#   wave:    16 MB, the RIFF file cap (the samples are never more than the file)
+#   stage:   1 MB: 584 + 512 x 512 bytes (257 KB), the largest grid the stage check accepts
+#   setting: 1 MB: 64 KB, the settings file's read cap
+malloc_limit() {
+  case "$1" in
+    bitmap) echo 17 ;;
+    wave) echo 16 ;;
+    stage) echo 1 ;;
+    setting) echo 1 ;;
+  esac
+}
+max_len() {
+  case "$1" in
+    bitmap) echo 131072 ;;
+    wave) echo 131072 ;;
+    stage) echo 262728 ;;
+    setting) echo 65536 ;;
+  esac
+}
+
 status=0
+summary="$out/fuzz-summary.txt"
+: >"$summary"
 for target in bitmap wave stage setting; do
   corpus="$out/corpus/$target"
   findings="$out/findings/$target"
   mkdir -p "$corpus" "$findings"
   cp -n "$top/fuzz/corpus/$target/"* "$corpus/" 2>/dev/null || true
-  if [ -d "$game" ]; then
+  if [ -n "$game" ]; then
     case "$target" in
       bitmap) find "$game/bmp" "$game/icon" -name '*.bmp' -exec cp -n {} "$corpus/" \; 2>/dev/null || true ;;
       wave) find "$game/wave" -name '*.wav' -exec cp -n {} "$corpus/" \; 2>/dev/null || true ;;
@@ -26,12 +64,15 @@ for target in bitmap wave stage setting; do
     esac
   fi
   echo "== fuzz_$target for ${seconds}s"
-  # The readers never need more than a few times their input; a giant allocation is a finding.
+  log="$out/fuzz_$target.log"
   if ! "$out/fuzz/fuzz_$target" "$corpus" -dict="$top/fuzz/dict/$target.dict" -max_total_time="$seconds" \
-      -max_len=131072 -malloc_limit_mb=64 -rss_limit_mb=1024 -timeout=10 -print_final_stats=1 \
-      -artifact_prefix="$findings/" 2>"$out/fuzz_$target.log"; then
-    echo "fuzz_$target found a problem:"; tail -n 40 "$out/fuzz_$target.log"; status=1
+      -max_len="$(max_len "$target")" -malloc_limit_mb="$(malloc_limit "$target")" -rss_limit_mb=2048 \
+      -timeout=10 -use_value_profile=1 -print_final_stats=1 -artifact_prefix="$findings/" 2>"$log"; then
+    echo "fuzz_$target found a problem:"; tail -n 40 "$log"; status=1
   fi
-  grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' "$out/fuzz_$target.log" || true
+  runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
+  rss="$(sed -n 's/^stat::peak_rss_mb: *//p' "$log")"
+  line="fuzz_$target: ${runs:-?} executions in ${seconds} s, peak RSS ${rss:-?} MB, corpus $(ls "$corpus" | wc -l) inputs"
+  echo "$line" | tee -a "$summary"
 done
 exit $status
