@@ -20,4 +20,4 @@ cmake --build "$top/build-asan" -j"$jobs"
   ctest --output-on-failure -j"$jobs")
 
 echo "== Fuzz each reader briefly"
-"$top/scripts/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-45}"
+"$top/scripts/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-60}"
