@@ -59,8 +59,9 @@ for _ in 1 2 3; do
 done
 
 echo
-echo "== Start-up: process start to the first presented frame"
+echo "== Start-up: process start to the first presented frame, on a bare X server and with a window manager"
 "$top/bench/startup.sh" "$build" 7 || echo "(startup.sh failed)"
+"$top/bench/startup.sh" "$build" 7 openbox || echo "(startup.sh with openbox failed)"
 
 echo
 echo "== Memory: the game's own allocations and resident memory from stage to stage (memory device)"

@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth x11-utils xdotool imagemagick sox python3
+  xvfb xauth x11-utils xdotool openbox imagemagick sox python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -16,7 +16,7 @@ void PushWindowEvent(SDL_WindowEventID id) {
 }
 
 bool IsFullscreen() {
-    return (SDL_GetWindowFlags(SdlMainWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    return SdlFullscreen();
 }
 
 using EventsTest = SdlWindowTest;

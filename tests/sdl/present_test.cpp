@@ -114,7 +114,7 @@ TEST_P(PresentTest, PictureFillsTheLargest4by3AreaWithBlackBars) {
     ASSERT_TRUE(DevDisplayMode(c.width, c.height, 8));
     if (c.windowed) {
         SdlToggleFullscreen();
-        ASSERT_EQ(SDL_GetWindowFlags(SdlMainWindow) & SDL_WINDOW_FULLSCREEN, 0u);
+        ASSERT_FALSE(SdlFullscreen());
         SDL_SetWindowSize(SdlMainWindow, 1000, 600);
         ASSERT_TRUE(OutputBecomes(1000, 600));
     } else {

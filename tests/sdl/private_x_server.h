@@ -1,5 +1,7 @@
 // A virtual X server of a known size for one test program: started before its first test, stopped after
-// its last. The tests never touch the developer's desktop and may run side by side.
+// its last. The tests never touch the developer's desktop and may run side by side. With
+// VELMORA_TEST_WINDOW_MANAGER set to a window manager's command, that manager runs on the server too,
+// as on a player's desktop; otherwise the server is bare.
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
@@ -40,9 +42,17 @@ public:
         close(fds[0]);
         ASSERT_FALSE(number.empty()) << "could not start Xvfb (is the xvfb package installed?)";
         setenv("DISPLAY", (":" + number).c_str(), 1);
+        if (const char* manager = std::getenv("VELMORA_TEST_WINDOW_MANAGER"); manager != nullptr && *manager != 0) {
+            StartWindowManager(manager);
+        }
     }
 
     void TearDown() override {
+        if (manager_ > 0) {
+            kill(manager_, SIGTERM);
+            waitpid(manager_, nullptr, 0);
+            manager_ = -1;
+        }
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
@@ -51,6 +61,31 @@ public:
     }
 
 private:
+    void StartWindowManager(const char* command) {
+        manager_ = fork();
+        ASSERT_GE(manager_, 0);
+        if (manager_ == 0) {
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            execlp(command, command, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Ready once it has named its check window on the root window, as managers of today do.
+        for (int i = 0; i < 200; ++i) {
+            if (std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0) {
+                return;
+            }
+            if (waitpid(manager_, nullptr, WNOHANG) == manager_) {
+                manager_ = -1;
+                break;
+            }
+            usleep(50000);
+        }
+        FAIL() << "the window manager " << command << " did not start (is its package installed?)";
+    }
+
     std::string screen_;  // WIDTHxHEIGHTxDEPTH
     pid_t pid_ = -1;
+    pid_t manager_ = -1;
 };

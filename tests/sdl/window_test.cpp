@@ -1,5 +1,6 @@
-// The window's own parts: the cursor's display count and the icon file.
+// The window's own parts: full screen at start, the cursor's display count and the icon file.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -7,9 +8,27 @@
 #include <vector>
 #include "sdl_fixture.h"
 #include "temp_folder.h"
+#include "platform/sdl/sdl_wm.h"
 #include "x11_window.h"
 
 namespace {
+
+// The game starts covering the whole screen. Full screen is asked of the window manager only where one
+// runs: on a bare server nobody would carry the request out, and SDL would wait for an answer.
+TEST_F(SdlWindowTest, StartsCoveringTheScreen) {
+    const char* manager = std::getenv("VELMORA_TEST_WINDOW_MANAGER");
+    const bool managed = manager != nullptr && *manager != 0;
+    EXPECT_EQ(SdlWindowManagerRuns(SdlMainWindow), managed);
+    EXPECT_TRUE(SdlFullscreen());
+    EXPECT_EQ((SDL_GetWindowFlags(SdlMainWindow) & SDL_WINDOW_FULLSCREEN) != 0, managed);
+    int x = -1;
+    int y = -1;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowPosition(SdlMainWindow, &x, &y);
+    SDL_GetWindowSize(SdlMainWindow, &w, &h);
+    EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{0, 0, 1280, 1024})) << "x, y, width, height";
+}
 
 TEST_F(SdlWindowTest, CursorFollowsTheDisplayCount) {
     EXPECT_EQ(WinShowCursor(false), -1);

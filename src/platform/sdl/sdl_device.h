@@ -24,6 +24,8 @@ void SdlDisplayDestroy();
 void SdlRedraw();
 // Alt+Enter and F11: full screen on the desktop <-> a window of a whole multiple of 320x240.
 void SdlToggleFullscreen();
+// Whether the window is in full screen now; false while there is no window.
+bool SdlFullscreen();
 
 // The game's name for a key, by its physical position.
 KeyCode SdlKeyCode(SDL_Scancode scancode);

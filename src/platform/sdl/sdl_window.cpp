@@ -5,6 +5,7 @@
 #include "platform/debug.h"
 #include "platform/device.h"
 #include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_wm.h"
 
 SDL_Window* SdlMainWindow;
 
@@ -18,6 +19,10 @@ int BaseWidth = 320;   // the client size the game asked for: the unit of the wi
 int BaseHeight = 240;
 bool ControllersOpen;  // the game controller subsystem is held by the window
 int CursorCount;       // the cursor's display count: shown while 0 or more
+// Where a window manager runs, full screen is its state, asked of SDL; on a bare X server nobody would
+// carry out the request, so full screen is simply the window covering the desktop, kept here.
+bool WindowManager;
+bool CoversDesktop;
 
 void ApplyCursor() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
@@ -75,9 +80,9 @@ bool DevWindowCreate(const char* title, int width, int height) {
     }
     BaseWidth = width;
     BaseHeight = height;
-    // Made as a plain window covering the desktop and only then put in full screen: where no window
-    // manager carries out the full-screen request (a bare X server), it still covers the screen and
-    // is as large as SDL believes it to be.
+    // Made as a plain window covering the desktop and only then put in full screen, when a window
+    // manager is there to carry the request out: on a bare X server the covering window is the full
+    // screen.
     const SDL_Rect desktop = DesktopBounds();
     // Made ready for OpenGL where there is OpenGL: otherwise the renderer, which is OpenGL on most
     // machines, has SDL make the window again, and wait again for the window manager.
@@ -97,7 +102,11 @@ bool DevWindowCreate(const char* title, int width, int height) {
     }
     SDL_SetWindowMinimumSize(SdlMainWindow, width, height);
     SetIcon();
-    SDL_SetWindowFullscreen(SdlMainWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    WindowManager = SdlWindowManagerRuns(SdlMainWindow);
+    CoversDesktop = true;
+    if (WindowManager) {
+        SDL_SetWindowFullscreen(SdlMainWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     SDL_ShowWindow(SdlMainWindow);
     ApplyCursor();
     // The game reads keys, never text: no input method in the way.
@@ -124,12 +133,23 @@ void DevWindowDestroy() {
     SdlRelease(kVideoSystems);
 }
 
+bool SdlFullscreen() {
+    if (SdlMainWindow == nullptr) {
+        return false;
+    }
+    // The window manager may also have taken the window out of full screen by its own means.
+    return WindowManager ? (SDL_GetWindowFlags(SdlMainWindow) & SDL_WINDOW_FULLSCREEN) != 0 : CoversDesktop;
+}
+
 void SdlToggleFullscreen() {
     if (SdlMainWindow == nullptr) {
         return;
     }
-    if ((SDL_GetWindowFlags(SdlMainWindow) & SDL_WINDOW_FULLSCREEN) != 0) {
-        SDL_SetWindowFullscreen(SdlMainWindow, 0);
+    if (SdlFullscreen()) {
+        CoversDesktop = false;
+        if (WindowManager) {
+            SDL_SetWindowFullscreen(SdlMainWindow, 0);
+        }
         int width = 0;
         int height = 0;
         WindowedSize(&width, &height);
@@ -142,7 +162,10 @@ void SdlToggleFullscreen() {
         const SDL_Rect desktop = DesktopBounds();
         SDL_SetWindowPosition(SdlMainWindow, desktop.x, desktop.y);
         SDL_SetWindowSize(SdlMainWindow, desktop.w, desktop.h);
-        SDL_SetWindowFullscreen(SdlMainWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        CoversDesktop = true;
+        if (WindowManager) {
+            SDL_SetWindowFullscreen(SdlMainWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
     }
     SdlRedraw();
 }
