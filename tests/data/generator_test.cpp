@@ -56,13 +56,16 @@ TEST_F(DataGenerator, TwoRunsGiveIdenticalBytes) {
     EXPECT_EQ(std::string(setting.begin(), setting.end()), "Display=0\n");
 }
 
-TEST_F(DataGenerator, LeavesThePlayersRecordAndOtherFilesAlone) {
+TEST_F(DataGenerator, LeavesThePlayersRecordSettingAndOtherFilesAlone) {
     fs::create_directories(dir / "user_data");
     std::ofstream(dir / "user_data" / "Record.dat", std::ios::binary) << "\x07\0\0\0";
     std::ofstream(dir / "notes.txt") << "mine";
+    std::ofstream(dir / "Setting.ini") << "Display=1\n";  // the player chose 640x480
     ASSERT_EQ(RunGenerator("\"" + dir.string() + "\""), 0);
     EXPECT_EQ(ReadAll(dir / "user_data" / "Record.dat"), (Bytes{7}));
     EXPECT_EQ(ReadAll(dir / "notes.txt"), (Bytes{'m', 'i', 'n', 'e'}));
+    const Bytes setting = ReadAll(dir / "Setting.ini");
+    EXPECT_EQ(std::string(setting.begin(), setting.end()), "Display=1\n");
 }
 
 TEST_F(DataGenerator, BrokenStageMapStopsItBeforeWriting) {

@@ -2,8 +2,9 @@
 //
 // Writes all of the game's data into OUTDIR, the folder the game runs from: the nine pictures and the
 // translucency table under bmp/, the eleven sounds under wave/, the five stages under data/,
-// Setting.ini, an empty user_data/ (whatever it holds is left alone) and the window icon under icon/.
-// The same bytes every run. Only the files it writes are replaced; nothing else is touched.
+// Setting.ini when there is none (an existing one is the player's), an empty user_data/ (whatever it
+// holds is left alone) and the window icon under icon/. The same bytes every run. Only the files it
+// writes are replaced; nothing else is touched.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -92,8 +93,12 @@ int main(int argc, char** argv) {
                                     u8"ステージ５.bgd"};
     for (int n = 0; n < 5; ++n) ok = WriteFile(out / "data" / fs::path(stageNames[n]), EncodeStage(stages[static_cast<size_t>(n)])) && ok;
 
+    // The display setting is the player's choice once it exists: written only when there is none.
     const std::string setting = "Display=0\n";
-    ok = WriteFile(out / "Setting.ini", Bytes(setting.begin(), setting.end())) && ok;
+    std::error_code settingError;
+    if (!fs::exists(out / "Setting.ini", settingError) && !settingError) {
+        ok = WriteFile(out / "Setting.ini", Bytes(setting.begin(), setting.end())) && ok;
+    }
 
     const Image icon = DrawIcon();
     ok = WriteFile(out / "icon" / "velmora.bmp", EncodeBmp(icon, pal)) && ok;
