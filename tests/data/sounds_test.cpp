@@ -1,8 +1,10 @@
 // The generated sounds: the format the game's reader accepts, no clipped samples, no clicks at the
-// ends, sensible lengths and loudness that does not jump from one sound to the next.
+// ends, sensible lengths and loudness that does not jump from one sound to the next; the door that
+// creaks from its first moment, and voices that pause between their words.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,42 @@ double LoudestRms(const std::vector<uint8_t>& s) {
     return best;
 }
 
+Wave LoadSound(const char8_t* file) { return ParseWav(ReadAll(fs::path(VELMORA_GAME_DIR) / "wave" / fs::path(file))); }
+
+// Level in decibels below full scale of each 10 ms of a sound.
+std::vector<double> Levels(const std::vector<uint8_t>& s) {
+    std::vector<double> levels;
+    const size_t win = 220;
+    for (size_t at = 0; at + win <= s.size(); at += win) {
+        double sum = 0;
+        for (size_t i = at; i < at + win; ++i) sum += (s[i] - 128.0) * (s[i] - 128.0);
+        levels.push_back(10.0 * std::log10(std::max(sum / win, 1e-3) / (128.0 * 128.0)));
+    }
+    return levels;
+}
+
+// The pauses inside a sound: runs of at least `minWindows` 10 ms windows at least 15 dB under its
+// loudest window, with sound on both sides.
+std::vector<size_t> Gaps(const std::vector<double>& levels, size_t minWindows) {
+    const double loudest = *std::max_element(levels.begin(), levels.end());
+    const double quiet = loudest - 15.0;
+    std::vector<size_t> gaps;
+    size_t first = 0;
+    while (first < levels.size() && levels[first] < quiet) ++first;
+    size_t last = levels.size();
+    while (last > first && levels[last - 1] < quiet) --last;
+    size_t run = 0;
+    for (size_t i = first; i < last; ++i) {
+        if (levels[i] < quiet) {
+            ++run;
+            continue;
+        }
+        if (run >= minWindows) gaps.push_back(run);
+        run = 0;
+    }
+    return gaps;
+}
+
 TEST(DataSounds, EverySoundIsCleanPcmOfTheGamesFormat) {
     std::vector<double> loudness;
     for (const Sound& snd : kSounds) {
@@ -74,6 +112,32 @@ TEST(DataSounds, EverySoundIsCleanPcmOfTheGamesFormat) {
     }
     const auto [quiet, loud] = std::minmax_element(loudness.begin(), loudness.end());
     EXPECT_LT(*loud / *quiet, 2.5) << "loudness differs too much between sounds";
+}
+
+// The rusty door is its creak: heard from the first 10 ms, loud through its swing and made of many
+// sample values, not a few steps of quantisation noise.
+TEST(DataSounds, TheDoorCreaksAtOnceAndAloud) {
+    const Wave w = LoadSound(u8"錆付いた扉.wav");
+    ASSERT_EQ(w.error, "");
+    const std::vector<double> levels = Levels(w.samples);
+    ASSERT_GT(levels.size(), 80u);
+    const double loudest = *std::max_element(levels.begin(), levels.end());
+    EXPECT_GT(levels[1], loudest - 12.0) << "the creak starts late or faint";
+    const std::vector<uint8_t> swing(w.samples.begin(), w.samples.begin() + 22050 * 8 / 10);
+    double sum = 0;
+    for (uint8_t v : swing) sum += (v - 128.0) * (v - 128.0);
+    EXPECT_GT(10.0 * std::log10(sum / swing.size() / (128.0 * 128.0)), -24.0) << "the creak's level";
+    EXPECT_GE(std::set<uint8_t>(swing.begin(), swing.end()).size(), 64u) << "sample values used by the creak";
+}
+
+// A laugh is a run of syllables and a call for help two words: each with real silences between.
+TEST(DataSounds, VoicesPauseBetweenTheirWords) {
+    const Wave laugh = LoadSound(u8"悪魔の子.wav");
+    const Wave help = LoadSound(u8"ヘルプ.wav");
+    ASSERT_EQ(laugh.error, "");
+    ASSERT_EQ(help.error, "");
+    EXPECT_GE(Gaps(Levels(laugh.samples), 2).size(), 3u) << "pauses of 20 ms between the syllables";
+    EXPECT_GE(Gaps(Levels(help.samples), 15).size(), 1u) << "a pause of 150 ms between the calls";
 }
 
 }  // namespace

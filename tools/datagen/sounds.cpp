@@ -44,22 +44,27 @@ Buf Creak(double seconds, Rng& rng, const Curve& rate, double f1, double f2, dou
 
 Buf RustyDoor() {
     Rng rng{0xD00Du};
-    // the hinge groans up and down in pitch as the door swings
-    Buf creak = Creak(1.15, rng, [](double t) { return 45 + 160 * std::pow(std::sin(t * 2.6 + 0.3), 2) + 40 * std::sin(t * 17); },
-                      620, 1350, 2450);
+    // The hinge sings at once: a stick-slip train whose pitch climbs and sags as the door swings,
+    // rung through the wood of the door. It is the point of the sound, so it is the loud part.
+    Buf creak = Creak(0.92, rng, [](double t) {
+        return 190 + 250 * std::pow(std::sin(t * 3.1 + 0.35), 2) + 45 * std::sin(t * 23.0);
+    }, 720, 1480, 2650);
     Envelope(creak, [](double t) {
-        return std::min(t / 0.08, 1.0) * (0.6 + 0.4 * std::sin(t * 5.0)) * (t < 0.95 ? 1.0 : std::exp(-(t - 0.95) / 0.05));
+        const double swell = 0.78 + 0.22 * std::sin(t * 6.5 + 0.6);
+        return std::min(t / 0.006, 1.0) * swell * (t < 0.80 ? 1.0 : std::exp(-(t - 0.80) / 0.05));
     });
-    // it stops against the frame: a dull knock
+    Normalise(creak, 1.0);
+    // it comes to rest against the frame: a dull knock, well under the creak
     Buf thud = Sine(0.35, [](double t) { return 70 - 20 * t; });
     Buf knock = Noise(0.35, rng);
     LowPass(knock, [](double) { return 300.0; });
     Mix(thud, knock, 0, 1.4);
     Envelope(thud, [](double t) { return AttackDecay(t, 0.003, 0.07); });
+    Normalise(thud, 1.0);
     Buf all;
     Mix(all, creak, 0);
-    Mix(all, thud, 0.98, 0.9);
-    return Room(all, 0.8, 0.4, 0.25);
+    Mix(all, thud, 0.86, 0.6);
+    return Room(all, 0.8, 0.4, 0.2, 0.6);
 }
 
 Buf LidOpen() {
@@ -160,13 +165,14 @@ Buf Glottis(double seconds, Rng& rng, const Curve& pitch, double breath) {
     return v;
 }
 
-// Far away: the highs go, the room stays.
-Buf Distant(const Buf& dry, double cutoff, double room) {
+// Far away: the highs go and a small room answers. Its tail is short, so the silences between the
+// words of a voice stay silences.
+Buf Distant(const Buf& dry, double cutoff, double room, double feedback = 0.80) {
     Buf b = dry;
     LowPass(b, [cutoff](double) { return cutoff; });
     Buf padded = b;
     padded.resize(b.size() + static_cast<size_t>(Samples(0.45)), 0.0);
-    return Room(padded, 1.6, 0.45, room);
+    return Room(padded, 1.6, 0.45, room, feedback);
 }
 
 Buf Scream() {
@@ -196,35 +202,38 @@ Buf Groan() {
 Buf ChildLaugh() {
     Rng rng{0xC41Du};
     Buf all;
-    const int syllables = 5;
+    // "hee, hee, hee, hee": short bright syllables with clear breaths between them, falling away
+    const int syllables = 4;
     for (int k = 0; k < syllables; ++k) {
-        const double len = 0.13;
-        const double base = 470 - k * 22;
-        Buf src = Glottis(len, rng, [base](double t) { return base + 60 * std::sin(PI * t / 0.13) ; }, 0.2);
+        const double len = 0.11;
+        const double base = 480 - k * 26;
+        Buf src = Glottis(len, rng, [base](double t) { return base + 70 * std::sin(PI * t / 0.11); }, 0.2);
         Buf v = Formants(src, [](double) { return 380.0; }, [](double t) { return 2300 - 500 * t; },
                          [](double) { return 3100.0; }, 0.55, 0.25);
-        Envelope(v, [len](double t) { return std::sin(PI * std::min(t / len, 1.0)); });
+        Envelope(v, [len](double t) { return std::pow(std::sin(PI * std::min(t / len, 1.0)), 1.5); });
         // the "h" of each "hee"
-        Buf h = Noise(0.05, rng);
+        Buf h = Noise(0.04, rng);
         h = BandPass(h, [](double) { return 2000.0; }, 1.2);
-        Envelope(h, [](double t) { return std::sin(PI * std::min(t / 0.05, 1.0)) * 0.5; });
-        Mix(all, h, k * 0.17);
-        Mix(all, v, k * 0.17 + 0.035, 1.0 - k * 0.1);
+        Envelope(h, [](double t) { return std::sin(PI * std::min(t / 0.04, 1.0)) * 0.5; });
+        const double at = k * 0.24;
+        const double g = 1.0 - k * 0.12;
+        Mix(all, h, at, g);
+        Mix(all, v, at + 0.03, g);
     }
-    return Distant(all, 2800, 0.55);
+    return Distant(all, 2800, 0.2, 0.4);
 }
 
 Buf Help() {
     Rng rng{0x4E1Fu};
     Buf all;
-    // "he-e-elp", called out twice, the second further off
+    // "help!", a breath, then "help!" again, further off
     for (int k = 0; k < 2; ++k) {
-        const double len = 0.55;
-        Buf src = Glottis(len, rng, [](double t) { return 300 + 80 * std::sin(PI * std::min(t / 0.45, 1.0)) + 8 * std::sin(2 * PI * 5 * t); }, 0.2);
-        Buf v = Formants(src, [](double t) { return t < 0.35 ? 600.0 : 600 - (t - 0.35) * 1200; },
-                         [](double t) { return t < 0.35 ? 1850.0 : 1850 - (t - 0.35) * 3500; },
+        const double len = 0.42;
+        Buf src = Glottis(len, rng, [](double t) { return 300 + 80 * std::sin(PI * std::min(t / 0.36, 1.0)) + 8 * std::sin(2 * PI * 5 * t); }, 0.2);
+        Buf v = Formants(src, [](double t) { return t < 0.26 ? 600.0 : 600 - (t - 0.26) * 1500; },
+                         [](double t) { return t < 0.26 ? 1850.0 : 1850 - (t - 0.26) * 4200; },
                          [](double) { return 2600.0; }, 0.6, 0.25);
-        Envelope(v, [len](double t) { return std::min(t / 0.06, 1.0) * (t < 0.42 ? 1.0 : std::exp(-(t - 0.42) / 0.04)) * (t < len ? 1.0 : 0.0); });
+        Envelope(v, [len](double t) { return std::min(t / 0.05, 1.0) * (t < 0.32 ? 1.0 : std::exp(-(t - 0.32) / 0.03)) * (t < len ? 1.0 : 0.0); });
         Buf h = Noise(0.07, rng);
         h = BandPass(h, [](double) { return 1700.0; }, 1.0);
         Envelope(h, [](double t) { return std::sin(PI * std::min(t / 0.07, 1.0)) * 0.4; });
@@ -232,13 +241,14 @@ Buf Help() {
         Buf p = Noise(0.03, rng);
         LowPass(p, [](double) { return 1200.0; });
         Envelope(p, [](double t) { return AttackDecay(t, 0.001, 0.008); });
-        const double at = k * 0.62;
-        const double g = k == 0 ? 1.0 : 0.55;
+        const double at = k * 0.78;
+        const double g = k == 0 ? 1.0 : 0.6;
+        if (k == 1) LowPass(v, [](double) { return 1500.0; });
         Mix(all, h, at, g);
         Mix(all, v, at + 0.05, g);
-        Mix(all, p, at + 0.52, 0.6 * g);
+        Mix(all, p, at + 0.43, 0.6 * g);
     }
-    return Distant(all, 2200, 0.6);
+    return Distant(all, 2200, 0.3, 0.5);
 }
 
 }  // namespace

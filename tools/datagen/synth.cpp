@@ -122,7 +122,7 @@ Buf Formants(const Buf& source, const Curve& f1, const Curve& f2, const Curve& f
     return out;
 }
 
-Buf Room(const Buf& dry, double size, double damping, double wet) {
+Buf Room(const Buf& dry, double size, double damping, double wet, double feedback) {
     const int combs[4] = {743, 797, 853, 919};
     const int allpasses[2] = {225, 341};
     Buf out(dry.size(), 0.0);
@@ -131,7 +131,6 @@ Buf Room(const Buf& dry, double size, double damping, double wet) {
         Buf line(delay, 0.0);
         size_t pos = 0;
         double filt = 0;
-        const double feedback = 0.80;
         for (size_t i = 0; i < dry.size(); ++i) {
             const double y = line[pos];
             filt = y * (1 - damping) + filt * damping;
@@ -155,6 +154,14 @@ Buf Room(const Buf& dry, double size, double damping, double wet) {
     Buf mix(dry.size());
     for (size_t i = 0; i < mix.size(); ++i) mix[i] = dry[i] * (1 - wet) + out[i] * wet;
     return mix;
+}
+
+void Normalise(Buf& b, double rms) {
+    double sum = 0;
+    for (double v : b) sum += v * v;
+    if (b.empty() || sum <= 0) return;
+    const double gain = rms / std::sqrt(sum / static_cast<double>(b.size()));
+    for (double& v : b) v *= gain;
 }
 
 std::vector<uint8_t> Finish(Buf b, double loudness, double peak) {

@@ -33,8 +33,11 @@ Buf BandPass(const Buf& b, const Curve& centre, double q);
 // A voice: a source through three formants whose centres (Hz) follow curves.
 Buf Formants(const Buf& source, const Curve& f1, const Curve& f2, const Curve& f3, double g2 = 0.6, double g3 = 0.3);
 
-// A dark room: a few damped comb filters and two all-passes, mixed with the dry sound.
-Buf Room(const Buf& dry, double size, double damping, double wet);
+// A dark room: a few damped comb filters and two all-passes, mixed with the dry sound. `feedback`
+// sets how long the tail rings (0.8: a hall; 0.5: a small room that leaves the gaps of a voice).
+Buf Room(const Buf& dry, double size, double damping, double wet, double feedback = 0.80);
+// Scales a buffer so its RMS over the whole length is `rms` (a silent buffer is left alone).
+void Normalise(Buf& b, double rms);
 
 // Finishing: DC and rumble out, fades at both ends, the loudest 250 ms brought to `loudness` (RMS)
 // without any peak above `peak`, then 8-bit unsigned samples (128 is silence).
