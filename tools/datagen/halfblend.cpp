@@ -15,7 +15,11 @@ Bytes BuildHalfBlendTable(const Palette& pal) {
                 const Rgb& c = pal[static_cast<size_t>(i)];
                 const long dr = 2 * c.r - (a.r + b.r), dg = 2 * c.g - (a.g + b.g), db = 2 * c.b - (a.b + b.b);
                 const long dist = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
-                if (best < 0 || dist < best) {
+                // A tie (the mean of two neighbouring shades lies halfway) goes up or down by the
+                // darker input's place, the same for (d, s) and (s, d): always taking the lower index
+                // would sink every repeated blend, the death blur above all, into the darkest shade.
+                const bool up = (d & 1) != 0;
+                if (best < 0 || dist < best || (dist == best && up)) {
                     best = dist;
                     bestIndex = i;
                 }
