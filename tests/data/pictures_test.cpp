@@ -1,7 +1,10 @@
 // The generated pictures: sizes and formats the game reads, one palette for all, the cells and
-// rectangles the game copies, the colour ranges that must or must not fade, and the translucency
-// table built from the palette.
+// rectangles the game copies, the colour ranges that must or must not fade, the translucency table
+// built from the palette, and what keeps them readable in play: the figures against the floors, the
+// lamp's flame in the dark, the blur of the death sequence.
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -35,6 +38,30 @@ bool ColoursWithin(const Bitmap& b, int x, int y, int w, int h, int first, int l
         }
     return true;
 }
+
+const Bitmap& Chips() {
+    static const Bitmap chips = Load(u8"マップチップ.bmp");
+    return chips;
+}
+
+const Bytes& BlendTable() {
+    static const Bytes table = ReadAll(kGame / "bmp" / fs::path(u8"新半透明パレット.dat"));
+    return table;
+}
+
+// Pixel (x, y) of the tile of a code.
+uint8_t TilePixel(int code, int x, int y) { return Chips().At((code % 8) * 32 + x, (code / 8) * 32 + y); }
+
+// The plain floors the player walks on: passable codes other than the opened objects and the bones
+// (a decoration, bright in its own right).
+std::vector<int> Floors() {
+    std::vector<int> floors;
+    for (int code = 0; code < 16; ++code)
+        if (!Blocks(static_cast<uint8_t>(code)) && code != 9 && code != 10 && code != 14) floors.push_back(code);
+    return floors;
+}
+
+double Luma(const Rgb& c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
 
 TEST(DataPictures, EveryBitmapHasItsSizeAndTheGamePalette) {
     struct Row {
@@ -128,6 +155,136 @@ TEST(DataPictures, MapChipsAreSixteenDistinctOpaqueTiles) {
     }
 }
 
+// The objects are scattered over every floor, so the three object tiles stand on one base (a plinth
+// that fills the tile): its outer three pixels are the same in all of them.
+TEST(DataPictures, TheThreeObjectTilesShareTheirBase) {
+    ASSERT_EQ(Chips().error, "");
+    int ring = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            if (std::min({x, y, 31 - x, 31 - y}) >= 3) continue;
+            ++ring;
+            ASSERT_EQ(TilePixel(9, x, y), TilePixel(8, x, y)) << "opened object at " << x << "," << y;
+            ASSERT_EQ(TilePixel(10, x, y), TilePixel(8, x, y)) << "exit at " << x << "," << y;
+        }
+    EXPECT_EQ(ring, 32 * 32 - 26 * 26);
+}
+
+// The lamp's flame is the one part of the player in never-fading colours, so at the darkest light it
+// still glows while the world goes black: every cell with a burning lamp shows it as one small spot,
+// and the last cell, the lamp gone out, shows none.
+TEST(DataPictures, OnlyThePlayersFlameNeverFades) {
+    const Bitmap player = Load(u8"キャラ.bmp");
+    ASSERT_EQ(player.error, "");
+    for (int row = 0; row < 4; ++row)
+        for (int cell = 0; cell < 6; ++cell) {
+            SCOPED_TRACE("player row " + std::to_string(row) + " cell " + std::to_string(cell));
+            int count = 0, x0 = 32, y0 = 32, x1 = -1, y1 = -1;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    if (player.At(cell * 32 + x, row * 32 + y) >= 217) {
+                        ++count;
+                        x0 = std::min(x0, x);
+                        y0 = std::min(y0, y);
+                        x1 = std::max(x1, x);
+                        y1 = std::max(y1, y);
+                    }
+            if (cell == 5) {
+                EXPECT_EQ(count, 0) << "the lamp has gone out";
+                continue;
+            }
+            EXPECT_GE(count, 4) << "no flame";
+            EXPECT_LE(x1 - x0 + 1, 5) << "never-fading colours beyond the flame";
+            EXPECT_LE(y1 - y0 + 1, 6) << "never-fading colours beyond the flame";
+        }
+}
+
+// In the dark the figures must not melt into the floor: over every floor, the player's walking picture
+// and every enemy as the game draws it (through the translucency table) are clearly brighter, on
+// average, than the floor under them.
+TEST(DataPictures, ThePlayerAndTheEnemiesStandOutOnEveryFloor) {
+    const Bitmap player = Load(u8"キャラ.bmp");
+    const Bitmap enemies = Load(u8"敵キャラ.bmp");
+    ASSERT_EQ(player.error, "");
+    ASSERT_EQ(enemies.error, "");
+    ASSERT_EQ(Chips().error, "");
+    ASSERT_EQ(BlendTable().size(), 65536u);
+    const auto& pal = Chips().palette;
+    struct Figure {
+        const char* what;
+        const Bitmap& sheet;
+        int column;
+        bool blended;
+    };
+    const Figure figures[] = {{"player", player, 1, false},
+                              {"pale shade", enemies, 1, true},
+                              {"burning skull", enemies, 5, true},
+                              {"wraith", enemies, 9, true}};
+    for (const Figure& f : figures)
+        for (int row = 0; row < 4; ++row)
+            for (int floor : Floors()) {
+                SCOPED_TRACE(std::string(f.what) + " row " + std::to_string(row) + " on tile " + std::to_string(floor));
+                double figure = 0, under = 0;
+                int n = 0;
+                for (int y = 0; y < 32; ++y)
+                    for (int x = 0; x < 32; ++x) {
+                        const uint8_t s = f.sheet.At(f.column * 32 + x, row * 32 + y);
+                        if (s == 0) continue;
+                        const uint8_t d = TilePixel(floor, x, y);
+                        const uint8_t shown = f.blended ? BlendTable()[static_cast<size_t>(d) * 256 + s] : s;
+                        figure += Luma(pal[shown]);
+                        under += Luma(pal[d]);
+                        ++n;
+                    }
+                ASSERT_GT(n, 0);
+                EXPECT_GE((figure - under) / n, 15.0) << "mean brightness " << figure / n << " over " << under / n;
+            }
+}
+
+// The death sequence smooths its copy of the screen through the translucency table twenty times: a
+// blend must not drift, so every tile's colour survives the blur (warm boards stay warm, grass green).
+TEST(DataPictures, TheDeathBlurKeepsEveryTilesColour) {
+    ASSERT_EQ(Chips().error, "");
+    const Bytes& table = BlendTable();
+    ASSERT_EQ(table.size(), 65536u);
+    const auto& pal = Chips().palette;
+    constexpr int N = 64;
+    auto mean = [&](const std::vector<uint8_t>& p) {
+        std::array<double, 3> m{};
+        for (uint8_t v : p) {
+            m[0] += pal[v].r;
+            m[1] += pal[v].g;
+            m[2] += pal[v].b;
+        }
+        for (double& c : m) c /= static_cast<double>(p.size());
+        return m;
+    };
+    for (int code = 0; code < 16; ++code) {
+        SCOPED_TRACE("tile " + std::to_string(code));
+        std::vector<uint8_t> p(N * N);
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x) p[static_cast<size_t>(y * N + x)] = TilePixel(code, x % 32, y % 32);
+        const std::array<double, 3> before = mean(p);
+        // the game's smoothing: row by row, each pixel blended in turn with the one above (already
+        // smoothed), below, to the left (already smoothed) and to the right
+        auto at = [&](int x, int y) -> uint8_t& { return p[static_cast<size_t>(y * N + x)]; };
+        for (int pass = 0; pass < 20; ++pass)
+            for (int y = 0; y < N; ++y)
+                for (int x = 0; x < N; ++x) {
+                    uint8_t v = at(x, y);
+                    if (y > 0) v = table[static_cast<size_t>(v) * 256 + at(x, y - 1)];
+                    if (y < N - 1) v = table[static_cast<size_t>(v) * 256 + at(x, y + 1)];
+                    if (x > 0) v = table[static_cast<size_t>(v) * 256 + at(x - 1, y)];
+                    if (x < N - 1) v = table[static_cast<size_t>(v) * 256 + at(x + 1, y)];
+                    at(x, y) = v;
+                }
+        const std::array<double, 3> after = mean(p);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(after[static_cast<size_t>(c)], before[static_cast<size_t>(c)], 16.0)
+                << "channel " << "rgb"[c] << " of the blurred tile";
+    }
+}
+
 TEST(DataPictures, AccessoryRectanglesAndTheirColourRanges) {
     const Bitmap acc = Load(u8"アクセサリ.bmp");
     ASSERT_EQ(acc.error, "");
@@ -153,6 +310,16 @@ TEST(DataPictures, AccessoryRectanglesAndTheirColourRanges) {
         } else {
             EXPECT_TRUE(ColoursWithin(acc, r.x, r.y, r.w, r.h, 1, 216));
         }
+    }
+    // the stage number reads as part of its label: its digits use only the label's colours
+    std::set<uint8_t> label;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 64; ++x) label.insert(acc.At(x, y));
+    for (int d = 0; d < 10; ++d) {
+        int stray = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) stray += label.count(acc.At(64 + 16 * d + x, y)) == 0;
+        EXPECT_EQ(stray, 0) << "stage digit " << d << " has colours the label does not";
     }
     // big digits overlap by 16 pixels: each glyph keeps to the middle of its cell
     for (int d = 0; d < 10; ++d) {

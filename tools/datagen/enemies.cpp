@@ -115,8 +115,9 @@ void Wraith(Image& img, Facing f, int phase) {
             const int strip = (x - x0) / 2;
             const int cut = 25 + bob + static_cast<int>((Hash3(strip, phase, 33) % 4));
             if (y > cut) continue;
-            double t = 0.82 - k * 0.38 - std::abs(x - (cx + shift)) * 0.03;
-            if ((x - x0) % 4 == 1 && k > 0.4) t -= 0.12;  // folds
+            double t = 1.0 - k * 0.24 - std::abs(x - (cx + shift)) * 0.02;
+            if ((x - x0) % 4 == 1 && k > 0.4) t -= 0.10;  // folds
+            if (x == x0 || x == x1) t += 0.08;           // a pale rim along its sides
             Put(img, x, y, Shade(R_VIOLET, t, x, y));
         }
     }

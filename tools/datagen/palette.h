@@ -38,7 +38,7 @@ constexpr Ramp R_SPECTRE{113, 12};
 constexpr Ramp R_BLOOD{125, 16};
 constexpr Ramp R_BONE{141, 16};
 constexpr Ramp R_VIOLET{157, 12};
-constexpr Ramp R_BRICK{169, 12};
+constexpr Ramp R_SCARLET{169, 12};  // the lamp-bearer's cloak: a colour no floor uses
 constexpr Ramp R_BRASS{181, 12};
 constexpr Ramp R_CLOAK{193, 12};
 constexpr Ramp R_SKIN{205, 12};

@@ -1,7 +1,8 @@
-// The lamp-bearer: a small hooded figure in a rust-red cloak carrying a lantern. Columns are the
+// The lamp-bearer: a small hooded figure in a scarlet cloak carrying a lantern. Columns are the
 // animation cells (0 still, 1 and 2 the slow walking sway, 3 reaching out to open, 4 and 5 the
 // collapse), rows the facings (down, left, right, up). Feet stand on the bottom of the cell so the
-// collision box (the lower middle 16x16) is the figure's footing.
+// collision box (the lower middle 16x16) is the figure's footing. The lantern's flame is painted in
+// never-fading colours, so at the darkest light it still glows while the world around goes black.
 #include <algorithm>
 #include <cmath>
 
@@ -12,8 +13,8 @@ namespace {
 
 enum Facing { DOWN = 0, LEFT = 1, RIGHT = 2, UP = 3 };
 
-// A rust-red cloak: warm against the cold stone and the pale ghosts.
-constexpr Ramp CLOAK = R_BRICK;
+// A scarlet cloak: no floor is that colour, and it is warm against the pale ghosts.
+constexpr Ramp CLOAK = R_SCARLET;
 
 void Lantern(Image& img, int x, int y, bool lit) {
     // x, y: top-left of a 5x7 lantern; the handle arches above it
@@ -23,9 +24,12 @@ void Lantern(Image& img, int x, int y, bool lit) {
     FillRect(img, x, y, 5, 1, At(R_BRASS, 9));
     FillRect(img, x, y + 1, 5, 4, At(R_BRASS, 4));
     if (lit) {
-        FillRect(img, x + 1, y + 1, 3, 4, At(R_LAMP, 15));
-        Put(img, x + 2, y + 2, At(R_LAMP, 19));
-        Put(img, x + 2, y + 3, At(R_LAMP, 19));
+        // the flame never fades
+        FillRect(img, x + 1, y + 1, 3, 4, At(U_AMBER, 4));
+        Put(img, x + 2, y + 1, At(U_AMBER, 6));
+        Put(img, x + 2, y + 2, At(U_WHITE, 7));
+        Put(img, x + 2, y + 3, At(U_AMBER, 7));
+        Put(img, x + 2, y + 4, At(U_AMBER, 6));
     } else {
         FillRect(img, x + 1, y + 1, 3, 4, Dark(3));
         Put(img, x + 1, y + 1, At(R_STONE, 8));
@@ -37,7 +41,7 @@ void Lantern(Image& img, int x, int y, bool lit) {
 double CloakTone(int x, int y, double lx, double ly) {
     // lit by the lantern: brighter the nearer the pixel is to it
     const double d = std::hypot(x - lx, y - ly);
-    return std::clamp(0.72 - d * 0.030, 0.2, 0.9);
+    return std::clamp(0.88 - d * 0.030, 0.40, 0.94);
 }
 
 // Standing or walking figure. step: 0 still, 1 and 2 the two steps; reach: the opening action.
@@ -161,6 +165,19 @@ void Figure(Image& img, Facing f, int step, bool reach) {
     Lantern(img, lx, ly, true);
 }
 
+// The cloak's edges that face up or to the left catch the light: one lighter pixel along them keeps
+// the figure's shape readable on any floor.
+void RimLight(Image& fig) {
+    const Image before = fig;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const uint8_t c = Get(before, x, y);
+            if (c < CLOAK.first || c >= CLOAK.first + CLOAK.count) continue;
+            if (Get(before, x, y - 1) == 0 || Get(before, x - 1, y) == 0)
+                Put(fig, x, y, At(CLOAK, std::min(CLOAK.count - 1, c - CLOAK.first + 3)));
+        }
+}
+
 void Collapse(Image& img, Facing f, int stage) {
     const bool mirror = f == RIGHT;
     Image fig = MakeImage(32, 32);
@@ -171,28 +188,28 @@ void Collapse(Image& img, Facing f, int stage) {
             const double half = 5 + k * 5;
             for (int x = static_cast<int>(16 - half); x < static_cast<int>(16 + half); ++x) {
                 if (y == 29 && x % 3 == 0) continue;
-                Put(fig, x, y, Shade(CLOAK, 0.38 - k * 0.2 - std::abs(x - 16) * 0.01, x, y));
+                Put(fig, x, y, Shade(CLOAK, 0.58 - k * 0.2 - std::abs(x - 16) * 0.01, x, y));
             }
         }
         for (int y = 11; y <= 20; ++y)
             for (int x = 10; x <= 21; ++x) {
                 const double dx = (x + 0.5 - 15.5) / 5.0, dy = (y + 0.5 - 16) / 4.8;
-                if (dx * dx + dy * dy <= 1.0) Put(fig, x, y, Shade(CLOAK, 0.42 - dy * 0.1, x, y));
+                if (dx * dx + dy * dy <= 1.0) Put(fig, x, y, Shade(CLOAK, 0.62 - dy * 0.1, x, y));
             }
         FillRect(fig, 13, 19, 5, 1, Dark(2));
         Put(fig, 9, 26, At(R_SKIN, 6));
         Put(fig, 22, 26, At(R_SKIN, 6));
         // the lantern on its side, guttering
         FillRect(fig, 23, 27, 6, 4, At(R_BRASS, 4));
-        FillRect(fig, 24, 28, 4, 2, At(R_LAMP, 7));
-        Put(fig, 25, 28, At(R_LAMP, 11));
+        FillRect(fig, 24, 28, 4, 2, At(U_AMBER, 1));
+        Put(fig, 25, 28, At(U_AMBER, 4));
     } else {
         // lying face down, the lamp gone out
         for (int y = 21; y <= 29; ++y)
             for (int x = 3; x <= 27; ++x) {
                 const double dx = (x + 0.5 - 15) / 12.0, dy = (y + 0.5 - 25.5) / 4.4;
                 if (dx * dx + dy * dy > 1.0) continue;
-                Put(fig, x, y, Shade(CLOAK, 0.30 - dy * 0.1, x, y));
+                Put(fig, x, y, Shade(CLOAK, 0.50 - dy * 0.1, x, y));
             }
         FillEllipse(fig, 4.5, 24.5, 3.5, 3.2, At(CLOAK, 4));
         Put(fig, 2, 27, At(R_SKIN, 5));
@@ -219,6 +236,7 @@ Image Cell(Facing f, int cell) {
     Image fig = MakeImage(32, 32);
     const int step = cell == 1 ? 1 : (cell == 2 ? 2 : 0);
     Figure(fig, f, step, cell == 3);
+    RimLight(fig);
     Outline(fig, 0, 0, 32, 32, PAL_OUTLINE, true);
     Blit(cellImg, 0, 0, fig, 0, 0, 32, 32, true);
     return cellImg;

@@ -1,7 +1,10 @@
 // The sixteen map chips. Every tile repeats without a seam (the world wraps), floors are dark and
 // quiet, walls are lighter and patterned, and the three states of the searched objects are told
-// apart at a glance: a sealed chest, an empty open chest, and an open chest full of light.
+// apart at a glance: a sealed chest, an empty open chest, and an open chest full of light, each on the
+// same stone plinth, since the game scatters them over every floor. Decorations are painted on the
+// floor the maps put around them.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "art.h"
@@ -125,6 +128,12 @@ Image Earth(uint32_t seed) {
     return img;
 }
 
+// The floors that decorations are painted on: each decoration starts from the very floor tile its maps
+// put around it, so its edges meet that floor without a seam.
+Image GrassFloor() { return Grass(1111); }
+Image EarthFloor() { return Earth(44); }
+Image LeafFloor();
+
 Image Thicket() {
     Image img = MakeImage(T, T, At(R_MOSS, 0));
     const uint32_t seed = 202;
@@ -153,7 +162,7 @@ Image Thicket() {
 }
 
 Image Gravestone() {
-    Image img = Grass(303);
+    Image img = GrassFloor();
     ShadowEllipse(img, 17, 27, 10, 3.2, Dark(2));
     // slab: rounded top, lit from the upper left
     Image stone = MakeImage(T, T);
@@ -294,11 +303,47 @@ Image Bookshelf() {
     return img;
 }
 
-// The chest of the searched objects, on a flagstone floor. state 0 sealed, 1 opened and empty,
-// 2 opened and full of light (the exit).
+// The base every searched object stands on: a low stone plinth that fills its tile, with a dark
+// joint all round and a bevel lit from the upper left. The objects are scattered over every kind of
+// floor, and a plinth reads as placed there on purpose, on grass as on boards. The three object tiles
+// share it pixel for pixel; the chest and its light keep inside PLINTH_RING.
+constexpr int PLINTH_RING = 3;
+
+Image Plinth() {
+    Image img = MakeImage(T, T);
+    const uint32_t seed = 888;
+    for (int y = 0; y < T; ++y)
+        for (int x = 0; x < T; ++x) {
+            const int edge = std::min({x, y, T - 1 - x, T - 1 - y});
+            double t = 0.44 + (TileNoise(x, y, 4, 8, seed) - 0.5) * 0.10 + (Hash01(x, y, seed + 1) - 0.5) * 0.05;
+            uint8_t c;
+            if (edge == 0) {
+                c = Dark(2);  // the joint between the plinth and the floor
+            } else if (edge == 1) {
+                const bool lit = x == 1 || y == 1;
+                const bool shaded = x == T - 2 || y == T - 2;
+                c = Shade(R_STONE, lit && !shaded ? 0.66 : (shaded && !lit ? 0.22 : 0.44), x, y);
+            } else if (edge == 2) {
+                const bool lit = x == 2 || y == 2;
+                const bool shaded = x == T - 3 || y == T - 3;
+                c = Shade(R_STONE, lit && !shaded ? 0.54 : (shaded && !lit ? 0.30 : t), x, y);
+            } else {
+                c = Shade(R_STONE, t, x, y);
+            }
+            Put(img, x, y, c);
+        }
+    // worn corners and a hairline crack on the top
+    for (const auto& p : {std::array<int, 2>{1, 1}, {T - 2, 1}, {1, T - 2}, {T - 2, T - 2}}) Put(img, p[0], p[1], Dark(3));
+    int cx = 20, cy = 3;
+    for (int k = 0; k < 4; ++k) Put(img, cx + k, cy + (k > 1 ? 1 : 0), At(R_STONE, 4));
+    return img;
+}
+
+// The chest of the searched objects on its plinth. state 0 sealed, 1 opened and empty, 2 opened and
+// full of light (the exit).
 Image Chest(int state) {
-    Image img = Flagstones(11);
-    ShadowEllipse(img, 17, 28, 13, 3, Dark(2));
+    Image img = Plinth();
+    ShadowEllipse(img, 16.5, 26.5, 11.5, 2, Dark(3));
     const int x0 = 4, x1 = 27;  // inclusive
     // front face of the body
     for (int y = 15; y <= 27; ++y)
@@ -350,14 +395,14 @@ Image Chest(int state) {
         FillRect(img, 14, 25, 4, 1, At(R_BONE, 6));
     } else {
         // lid thrown back: its underside shows as a thin dark strip above the opening
-        for (int y = 2; y <= 6; ++y)
+        for (int y = PLINTH_RING; y <= 6; ++y)
             for (int x = x0; x <= x1; ++x) {
-                double t = 0.22 + (y - 2) * 0.03;
-                if (y == 2) t = 0.5;
+                double t = 0.22 + (y - PLINTH_RING) * 0.03;
+                if (y == PLINTH_RING) t = 0.5;
                 Put(img, x, y, Shade(R_WOOD, t, x, y));
             }
         for (int bx : {x0 + 4, x1 - 4})
-            for (int y = 2; y <= 6; ++y) Put(img, bx, y, At(R_BRASS, 5));
+            for (int y = PLINTH_RING; y <= 6; ++y) Put(img, bx, y, At(R_BRASS, 5));
         // rim of the opening
         for (int x = x0; x <= x1; ++x) {
             Put(img, x, 7, At(R_WOOD, 11));
@@ -381,19 +426,19 @@ Image Chest(int state) {
         FillRect(img, 13, 13, 6, 4, At(R_BRASS, 5));  // the hasp hangs open
         FillRect(img, 13, 13, 6, 1, At(R_BRASS, 9));
         if (state == 1) {
-            // torn seal on the floor
-            FillRect(img, 26, 28, 3, 2, At(R_BONE, 9));
-            Put(img, 27, 28, At(R_BLOOD, 7));
-            FillRect(img, 2, 29, 2, 2, At(R_BONE, 7));
+            // the torn seal lies on the plinth
+            FillRect(img, 24, 27, 3, 2, At(R_BONE, 9));
+            Put(img, 25, 27, At(R_BLOOD, 7));
+            FillRect(img, 3, 27, 2, 2, At(R_BONE, 7));
         } else {
             // light pouring up out of the chest, and motes around it
-            for (int y = 0; y <= 7; ++y)
+            for (int y = PLINTH_RING; y <= 7; ++y)
                 for (int x = x0 + 2; x <= x1 - 2; ++x) {
                     const double d = std::abs(x - 15.5) / 9.0;
                     const double strength = (1.0 - d) * (0.35 + y * 0.08);
                     if (strength > Bayer4(x, y) + 0.15) Put(img, x, y, Shade(R_LAMP, 0.55 + strength * 0.4, x, y));
                 }
-            const int motes[6][2] = {{2, 4}, {29, 6}, {7, 1}, {25, 0}, {1, 16}, {30, 18}};
+            const int motes[6][2] = {{4, 5}, {26, 7}, {8, 3}, {23, 3}, {3, 15}, {27, 17}};
             for (const auto& m : motes) {
                 Put(img, m[0], m[1], At(R_LAMP, 19));
                 Put(img, m[0] + 1, m[1], At(R_LAMP, 12));
@@ -413,32 +458,32 @@ Image Carpet() {
             // a lattice of diamonds, 16 pixels apart, that repeats across tiles
             const int dx = std::abs(((x + 8) % 16) - 8), dy = std::abs(((y + 8) % 16) - 8);
             const int d = dx + dy;
-            double t = 0.17 + (TileNoise(x, y, 4, 8, 808) - 0.5) * 0.10;
-            uint8_t c = Shade(R_BLOOD, t, x, y);
+            double t = 0.30 + (TileNoise(x, y, 4, 8, 808) - 0.5) * 0.10;
+            uint8_t c = Shade(R_CLOAK, t, x, y);
             if (d == 7) c = At(R_BRASS, 3);
-            else if (d == 6) c = At(R_BLOOD, 1);
+            else if (d == 6) c = At(R_CLOAK, 1);
             else if (d <= 1) c = At(R_BRASS, d == 0 ? 6 : 3);
             // worn patches
-            if (Hash01(x, y, 809) < 0.05) c = At(R_BLOOD, 1);
+            if (Hash01(x, y, 809) < 0.05) c = At(R_CLOAK, 1);
             Put(img, x, y, c);
         }
     return img;
 }
 
 Image DeadTree() {
-    Image img = Grass(1313);
+    Image img = LeafFloor();
     ShadowEllipse(img, 18, 28, 9, 3, Dark(2));
     // roots
-    Line(img, 12, 29, 15, 26, At(R_WOOD, 2));
-    Line(img, 21, 29, 18, 26, At(R_WOOD, 2));
-    Line(img, 10, 28, 13, 27, At(R_WOOD, 3));
+    Line(img, 12, 29, 15, 26, At(R_STONE, 5));
+    Line(img, 21, 29, 18, 26, At(R_STONE, 5));
+    Line(img, 10, 28, 13, 27, At(R_STONE, 6));
     // trunk, slightly twisted
     for (int y = 8; y <= 28; ++y) {
         const int sway = static_cast<int>(std::lround(std::sin(y * 0.35) * 1.2));
         const int half = y > 22 ? 3 + (y - 22) / 3 : 2 + (y > 14 ? 1 : 0);
         for (int x = 16 + sway - half; x <= 16 + sway + half; ++x) {
-            double t = 0.32 - (x - (16 + sway - half)) * 0.05 + (Hash01(x, y, 13) - 0.5) * 0.1;
-            Put(img, x, y, Shade(R_WOOD, t, x, y));
+            double t = 0.62 - (x - (16 + sway - half)) * 0.07 + (Hash01(x, y, 13) - 0.5) * 0.1;
+            Put(img, x, y, Shade(R_STONE, t, x, y));  // bark bleached grey
         }
         Put(img, 16 + sway - half - 1, y, PAL_OUTLINE);
         Put(img, 16 + sway + half + 1, y, PAL_OUTLINE);
@@ -449,7 +494,7 @@ Image DeadTree() {
                                {6, 4, 7, 0},   {28, 10, 31, 12}, {3, 9, 1, 12}};
     for (const auto& b : branches) {
         Line(img, b[0], b[1] + 1, b[2], b[3] + 1, PAL_OUTLINE);
-        Line(img, b[0], b[1], b[2], b[3], At(R_WOOD, 4));
+        Line(img, b[0], b[1], b[2], b[3], At(R_STONE, 10));
     }
     // hollow knot
     Put(img, 16, 18, Dark(0));
@@ -459,7 +504,7 @@ Image DeadTree() {
 }
 
 Image Bones() {
-    Image img = Flagstones(1414);
+    Image img = EarthFloor();
     // rubble
     for (int k = 0; k < 7; ++k) {
         const int x = static_cast<int>(Hash3(k, 1, 1414) % 30), y = static_cast<int>(Hash3(k, 2, 1414) % 30);
@@ -497,14 +542,18 @@ Image Bones() {
     return img;
 }
 
-Image Leaves() {
-    Image img = Earth(1515);
-    const Ramp colours[3] = {R_WOOD, R_BRASS, R_BLOOD};
-    for (int k = 0; k < 30; ++k) {
-        const int x = static_cast<int>(Hash3(k, 1, 1515) % T), y = static_cast<int>(Hash3(k, 2, 1515) % T);
-        const Ramp r = colours[Hash3(k, 3, 1515) % 3];
-        const int lit = 3 + static_cast<int>(Hash3(k, 4, 1515) % 4);
-        const bool wide = Hash3(k, 5, 1515) & 1u;
+// A forest floor of fallen leaves over the earth: the Hollow Wood walks on it.
+Image LeafFloor() {
+    Image img = EarthFloor();
+    const uint32_t seed = 1515;
+    const Ramp colours[4] = {R_WOOD, R_BRASS, R_BLOOD, R_WOOD};
+    // one leaf in each cell of a 6x6 grid, jittered, so the litter lies evenly and shows no rows
+    for (int k = 0; k < 36; ++k) {
+        const int x = (k % 6) * T / 6 + static_cast<int>(Hash3(k, 1, seed) % 5);
+        const int y = (k / 6) * T / 6 + static_cast<int>(Hash3(k, 2, seed) % 5);
+        const Ramp r = colours[Hash3(k, 3, seed) % 4];
+        const int lit = 3 + static_cast<int>(Hash3(k, 4, seed) % 4);
+        const bool wide = Hash3(k, 5, seed) & 1u;
         PutWrap(img, x, y, At(r, lit + 2));
         PutWrap(img, x + 1, y, At(r, lit));
         if (wide) PutWrap(img, x + 2, y + 1, At(r, lit - 1));
@@ -523,18 +572,18 @@ Image DrawTile(int code) {
         case 1: return StoneWall();
         case 2: return Thicket();
         case 3: return Gravestone();
-        case 4: return Earth(44);
+        case 4: return EarthFloor();
         case 5: return Water();
         case 6: return Floorboards();
         case 7: return Bookshelf();
         case 8: return Chest(0);
         case 9: return Chest(1);
         case 10: return Chest(2);
-        case 11: return Grass(1111);
+        case 11: return GrassFloor();
         case 12: return Carpet();
         case 13: return DeadTree();
         case 14: return Bones();
-        case 15: return Leaves();
+        case 15: return LeafFloor();
         default: return MakeImage(T, T, PAL_OUTLINE);
     }
 }

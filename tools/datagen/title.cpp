@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "art.h"
+#include "font.h"
+#include "halfblend.h"
 #include "paint.h"
 
 namespace {
@@ -183,12 +185,12 @@ void LampBearer(Image& img) {
     // cloak and hood, seen from behind, walking up the path
     for (int y = fy - 13; y <= fy; ++y) {
         const int half = 2 + (y - (fy - 13)) / 4;
-        for (int x = fx - half; x <= fx + half; ++x) Put(img, x, y, Shade(R_BRICK, 0.35 + (x - fx) * 0.05, x, y));
+        for (int x = fx - half; x <= fx + half; ++x) Put(img, x, y, Shade(R_SCARLET, 0.35 + (x - fx) * 0.05, x, y));
     }
-    FillEllipse(img, fx + 0.5, fy - 15, 3, 3, At(R_BRICK, 4));
-    Put(img, fx + 1, fy - 16, At(R_BRICK, 6));
+    FillEllipse(img, fx + 0.5, fy - 15, 3, 3, At(R_SCARLET, 4));
+    Put(img, fx + 1, fy - 16, At(R_SCARLET, 6));
     // the lantern held out to the right
-    Put(img, fx + 4, fy - 8, At(R_BRICK, 5));
+    Put(img, fx + 4, fy - 8, At(R_SCARLET, 5));
     Put(img, fx + 5, fy - 7, At(R_BRASS, 6));
     FillRect(img, fx + 5, fy - 6, 3, 4, At(R_LAMP, 16));
     Put(img, fx + 6, fy - 5, At(R_LAMP, 19));
@@ -196,15 +198,31 @@ void LampBearer(Image& img) {
 }
 
 void Ghost(Image& img) {
-    // a pale shape at a window of the tower, barely there
-    for (int y = 0; y < 14; ++y)
-        for (int x = 0; x < 10; ++x) {
-            const double dx = (x - 4.5) / 4.5, dy = (y - 5.0) / 7.0;
-            if (dx * dx + dy * dy > 1.0 || (y > 10 && (x % 3) == 0)) continue;
-            if (Bayer4(x, y) < 0.7) Put(img, 22 + x, 96 + y, Shade(R_GHOST, 0.55 - y * 0.02, x, y));
+    // one of the game's own shades drifting over the graveyard, laid on through the translucency
+    // table as the game draws its ghosts
+    const Image sheet = DrawEnemySheet();
+    const Bytes blend = BuildHalfBlendTable(GamePalette());
+    const int sx = 2 * 32, sy = 2 * 32;  // appearance 0, drifting right, second cell
+    const int dx = 6, dy = 86;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const uint8_t s = Get(sheet, sx + x, sy + y), d = Get(img, dx + x, dy + y);
+            if (s != 0 && d != 0) Put(img, dx + x, dy + y, blend[static_cast<size_t>(d) * 256 + s]);
         }
-    Put(img, 25, 100, Dark(0));
-    Put(img, 28, 100, Dark(0));
+}
+
+// A quiet hint under the logo, in the sky that neither the logo strip (the top 32 rows) nor the
+// record (the bottom 32) ever covers.
+void PressZ(Image& img) {
+    const Image hint = TextMask("PRESS Z", 1);
+    const int x = (W - hint.w) / 2, y = 36;
+    // no star between the words
+    for (int j = y - 2; j < y + hint.h + 2; ++j)
+        for (int i = x - 2; i < x + hint.w + 2; ++i) {
+            const uint8_t c = Get(img, i, j);
+            if (c >= R_BONE.first && c < R_BONE.first + R_BONE.count) Put(img, i, j, Shade(R_VIOLET, 0.05 + j / 160.0 * 0.45, i, j));
+        }
+    PaintWord(img, x, y, hint, R_BONE, 0.62, 0.42, PAL_OUTLINE);
 }
 
 void Foreground(Image& img) {
@@ -234,9 +252,10 @@ Image DrawTitlePicture() {
     Graveyard(img);
     Mist(img);
     Path(img);
-    Ghost(img);
     Foreground(img);
     LampBearer(img);
+    Ghost(img);
+    PressZ(img);
     // nothing in the picture may be index 0: it is drawn opaque, but keep it clean
     for (auto& p : img.px)
         if (p == 0) p = Dark(0);

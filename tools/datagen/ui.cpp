@@ -12,26 +12,24 @@
 
 namespace {
 
-void SmallLantern(Image& img, int x, int y) {
-    // a 9x13 lantern in never-fading colours, for the lives counter
-    const uint8_t frame = At(U_GREY, 4), dark = PAL_UI_OUTLINE;
-    FillRect(img, x + 2, y, 5, 1, frame);
-    Put(img, x + 1, y + 1, frame);
-    Put(img, x + 7, y + 1, frame);
-    FillRect(img, x + 1, y + 2, 7, 1, At(U_AMBER, 3));
-    for (int j = 3; j <= 9; ++j) {
-        Put(img, x + 1, y + j, At(U_AMBER, 2));
-        Put(img, x + 7, y + j, At(U_AMBER, 2));
-        for (int i = 2; i <= 6; ++i) {
-            const double d = std::hypot(i - 4.0, (j - 6.5) * 0.8);
-            Put(img, x + i, y + j, At(U_AMBER, static_cast<int>(7.5 - d * 1.6)));
+// The tries counter's icon: the lamp-bearer in small, a 9x13 hooded figure in never-fading colours,
+// lit from the left. Nothing like the lantern, so it is never taken for the light.
+void SmallFigure(Image& img, int x, int y) {
+    static const char* const rows[13] = {
+        "..hhhhh..", ".hhhhhhh.", ".hhssshh.", ".hhfffhh.", "..hfffh..", "..hhhhh..", ".ccccccc.",
+        ".ccccccc.", "ccccccccc", "ccccccccc", "ccccccccc", "ccccccccc", "c.c.c.c.c",
+    };
+    for (int j = 0; j < 13; ++j)
+        for (int i = 0; i < 9; ++i) {
+            const char k = rows[j][i];
+            if (k == '.' || k == ' ') continue;
+            uint8_t c;
+            if (k == 's') c = PAL_UI_OUTLINE;  // the shadow under the hood
+            else if (k == 'f') c = At(U_AMBER, i == 3 ? 5 : 4);  // the face, lit by the lamp
+            else c = At(U_RED, i < 3 ? 5 : (i < 6 ? 4 : 2));  // hood and cloak, lighter on the left
+            Put(img, x + i, y + j, c);
         }
-    }
-    Put(img, x + 4, y + 5, At(U_WHITE, 7));
-    Put(img, x + 4, y + 6, At(U_WHITE, 7));
-    FillRect(img, x + 1, y + 10, 7, 1, At(U_AMBER, 3));
-    FillRect(img, x + 2, y + 11, 5, 1, frame);
-    Outline(img, x - 1, y - 1, 11, 15, dark, true);
+    Outline(img, x - 1, y - 1, 11, 15, PAL_UI_OUTLINE, true);
 }
 
 Image Mask(const std::string& s, int scale) { return TextMask(s, scale); }
@@ -40,18 +38,19 @@ Image Mask(const std::string& s, int scale) { return TextMask(s, scale); }
 
 Image DrawAccessorySheet() {
     Image sheet = MakeImage(320, 128);
-    // y 0..15: the stage label and small digits
+    // y 0..15: the stage label and its digits, one design: bold amber letters with the same fall of
+    // light, so the number under the label reads as part of it
     PaintWord(sheet, 3, 1, Bolden(Mask("STAGE", 2)), U_AMBER, 0.95, 0.45, PAL_UI_OUTLINE);
     for (int d = 0; d < 10; ++d)
-        PaintWord(sheet, 64 + 16 * d + 3, 1, Mask(std::string(1, static_cast<char>('0' + d)), 2), U_WHITE, 1.0, 0.55,
-                  PAL_UI_OUTLINE);
-    // y 16..31: the lives label (a lantern and a small cross) and its digits
-    SmallLantern(sheet, 3, 17);
+        PaintWord(sheet, 64 + 16 * d + 2, 1, Bolden(Mask(std::string(1, static_cast<char>('0' + d)), 2)), U_AMBER, 0.95,
+                  0.45, PAL_UI_OUTLINE);
+    // y 16..31: the tries label (a small hooded figure and a cross) and its digits
+    SmallFigure(sheet, 3, 17);
     const Image times = Mask("x", 1);
     PaintWord(sheet, 18, 23, times, U_WHITE, 0.9, 0.7, PAL_UI_OUTLINE);
     for (int d = 0; d < 10; ++d)
-        PaintWord(sheet, 32 + 16 * d + 3, 17, Mask(std::string(1, static_cast<char>('0' + d)), 2), U_AMBER, 1.0, 0.5,
-                  PAL_UI_OUTLINE);
+        PaintWord(sheet, 32 + 16 * d + 2, 1 + 16, Bolden(Mask(std::string(1, static_cast<char>('0' + d)), 2)), U_AMBER,
+                  0.95, 0.45, PAL_UI_OUTLINE);
     // (0, 32, 128, 32): the logo, lamp-gold letters with a deep shadow, and a lit lantern for the
     // O; it fades with the title
     {
@@ -136,8 +135,11 @@ Image DrawFixedTexts() {
             Put(sheet, x, y, c);
         }
     {
+        // the banner waits for Z for ever, so it says so under the word
         const Image word = Bolden(Mask("SEALED", 2));
-        PaintWord(sheet, (96 - word.w) / 2, 9, word, U_WHITE, 1.0, 0.55, PAL_UI_OUTLINE, 1);
+        PaintWord(sheet, (96 - word.w) / 2, 5, word, U_WHITE, 1.0, 0.55, PAL_UI_OUTLINE, 1);
+        const Image hint = Mask("PRESS Z", 1);
+        PaintWord(sheet, (96 - hint.w) / 2, 20, hint, U_AMBER, 0.9, 0.6, PAL_UI_OUTLINE);
     }
     // (0, 32, 32, 32): the death mark, a skull
     {
