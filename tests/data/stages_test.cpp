@@ -1,5 +1,7 @@
 // The generated stage files: what the game's loader checks, plus what makes a stage playable: five
-// different places, every open tile reachable from every other across the wrap.
+// different places, every open tile reachable from every other across the wrap, ways across every
+// edge, and decorations standing on the floor they are painted on.
+#include <algorithm>
 #include <filesystem>
 #include <queue>
 #include <set>
@@ -70,6 +72,17 @@ TEST(DataStages, EveryStagePassesTheLoadersChecks) {
         // the game scatters 100 closed objects over any tiles: far more open tiles than that
         EXPECT_GE(open, 400);
         EXPECT_EQ(OpenRegions(s), 1) << "some open tiles cannot be reached";
+        // the wrap is part of every stage: some way leads across the left and right edge, and some
+        // across the top and bottom
+        bool acrossSides = false, acrossEnds = false;
+        for (int y = 0; y < s.height; ++y)
+            acrossSides = acrossSides || (!Blocks(s.codes[static_cast<size_t>(y * s.width)]) &&
+                                          !Blocks(s.codes[static_cast<size_t>(y * s.width + s.width - 1)]));
+        for (int x = 0; x < s.width; ++x)
+            acrossEnds = acrossEnds || (!Blocks(s.codes[static_cast<size_t>(x)]) &&
+                                        !Blocks(s.codes[static_cast<size_t>((s.height - 1) * s.width + x)]));
+        EXPECT_TRUE(acrossSides) << "no way across the left and right edge";
+        EXPECT_TRUE(acrossEnds) << "no way across the top and bottom edge";
         EXPECT_EQ(std::string(s.header.begin(), s.header.begin() + 13), "VELMORA-STAGE");
         EXPECT_TRUE(grids.insert(s.codes).second) << "the same grid as another stage";
         large = large || (s.width == 64 && s.height == 64);
@@ -77,6 +90,67 @@ TEST(DataStages, EveryStagePassesTheLoadersChecks) {
         previousArea = s.width * s.height;
     }
     EXPECT_TRUE(large) << "at least one 64x64 stage";
+}
+
+Stage LoadStage(int n) { return ParseStage(ReadAll(fs::path(VELMORA_GAME_DIR) / "data" / fs::path(kStages[n]))); }
+
+// Five places, not variations of one: each stage walks mostly on a floor that no other stage walks on
+// mostly.
+TEST(DataStages, EveryStageWalksOnAFloorOfItsOwn) {
+    std::set<int> floors;
+    for (int n = 0; n < 5; ++n) {
+        const Stage s = LoadStage(n);
+        ASSERT_EQ(s.error, "");
+        int count[16] = {};
+        for (uint8_t c : s.codes)
+            if (c < 16 && !Blocks(c)) ++count[c];
+        const int floor = static_cast<int>(std::max_element(count, count + 16) - count);
+        EXPECT_TRUE(floors.insert(floor).second) << "stage " << n + 1 << " walks mostly on tile " << floor << " too";
+    }
+}
+
+// The tile sheet is shared, so each decoration is painted on one floor; the maps put it where that floor
+// is around it, or it would show as a patch of another floor. Its picture is that floor along its edges,
+// and in every stage most of its open neighbours are that floor (or the decoration itself).
+TEST(DataStages, DecorationsStandOnTheFloorTheyArePaintedOn) {
+    const Bitmap chips = ParseBmp(ReadAll(fs::path(VELMORA_GAME_DIR) / "bmp" / fs::path(u8"マップチップ.bmp")));
+    ASSERT_EQ(chips.error, "");
+    struct Decoration {
+        const char* what;
+        int code, floor;
+    };
+    const Decoration decorations[] = {
+        {"gravestone", 3, 11}, {"dead tree", 13, 15}, {"bones", 14, 4}, {"fallen leaves", 15, 4}};
+    for (const Decoration& d : decorations) {
+        SCOPED_TRACE(d.what);
+        int edge = 0, same = 0;
+        for (int i = 0; i < 32; ++i)
+            for (const auto& [x, y] : {std::pair{i, 0}, std::pair{i, 31}, std::pair{0, i}, std::pair{31, i}}) {
+                ++edge;
+                same += chips.At((d.code % 8) * 32 + x, (d.code / 8) * 32 + y) ==
+                        chips.At((d.floor % 8) * 32 + x, (d.floor / 8) * 32 + y);
+            }
+        EXPECT_GE(same * 2, edge) << "the picture's edges are not its floor";
+        for (int n = 0; n < 5; ++n) {
+            const Stage s = LoadStage(n);
+            ASSERT_EQ(s.error, "");
+            int open = 0, onFloor = 0;
+            for (int y = 0; y < s.height; ++y)
+                for (int x = 0; x < s.width; ++x) {
+                    if (s.codes[static_cast<size_t>(y * s.width + x)] != d.code) continue;
+                    const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+                    for (const auto& p : next) {
+                        const uint8_t c = s.codes[static_cast<size_t>(((p[1] + s.height) % s.height) * s.width +
+                                                                      (p[0] + s.width) % s.width)];
+                        if (Blocks(c)) continue;
+                        ++open;
+                        onFloor += c == d.floor || c == d.code;
+                    }
+                }
+            EXPECT_GE(onFloor * 4, open * 3) << "stage " << n + 1 << ": " << onFloor << " of " << open
+                                             << " open neighbours are its floor";
+        }
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// One whole game from the fixture clear_and_lose.txt (clock 1000, fresh data): stage 1 cleared, three
+// One whole game from the fixture clear_and_lose.txt (clock 1089, fresh data): stage 1 cleared, three
 // catches on stage 2, the record written and shown on the next title.
 #include <gtest/gtest.h>
 
