@@ -52,6 +52,8 @@ void DevDisplayClose();
 // with wait it first blocks until at least one event is there.
 bool DevWindowCreate(const char* title, int width, int height);
 void DevWindowDestroy();
+// Shows a new title for the window made by DevWindowCreate (called only while it exists).
+void DevWindowSetTitle(const char* title);
 void DevPumpEvents(bool wait);
 
 // Sound output. The device pulls mixed sound with MixerRender (below) from its own audio thread and

@@ -47,6 +47,11 @@ void WinDestroy() {
     WindowExists = false;
 }
 
+void WinSetTitle(const char* title) {
+    if (!WindowExists || title == nullptr) return;
+    DevWindowSetTitle(title);
+}
+
 bool WinPeekMessage(WinMessage* out) {
     DispPresentIfChanged();
     DevPumpEvents(false);

@@ -45,6 +45,11 @@ bool WinCreate(const char* title, int width, int height);
 // ReleaseSystem's caller, at the very end: closes the window if it still exists.
 void WinDestroy();
 
+// WndProc, each time Space toggles the pause: the window's title says whether the game is paused
+// ("Velmora — paused") or not ("Velmora"). The device shows it in its title bar (the browser page
+// beside the picture); the picture itself is left as the game draws it. Ignored without a window.
+void WinSetTitle(const char* title);
+
 // The message loop: takes the oldest waiting message into *out and answers true, or answers false when
 // none is waiting. Also the point where the device shows the frame drawn since the last call.
 bool WinPeekMessage(WinMessage* out);

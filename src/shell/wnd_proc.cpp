@@ -1,5 +1,5 @@
-// The main window's procedure: Escape quits, Space pauses the game scene, the window keeps its palette
-// and its place, and a paint request repaints the whole back buffer.
+// The main window's procedure: Escape quits, Space pauses the game scene (and the window's title says so),
+// the window keeps its palette and its place, and a paint request repaints the whole back buffer.
 #include "graphics/graphics.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
@@ -20,6 +20,7 @@ void OnKeyDown(int32_t key) {
         // Auto-repeated presses toggle too; the blip sounds for pausing and resuming alike.
         DSPlay(&SoundGroups[SE_PAUSE], 0);
         PauseFlag = !PauseFlag;
+        WinSetTitle(PauseFlag ? "Velmora \u2014 paused" : "Velmora");
     }
 }
 

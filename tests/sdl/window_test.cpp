@@ -40,14 +40,13 @@ TEST_F(SdlWindowTest, CursorFollowsTheDisplayCount) {
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
-// The X server holds the window's icon as a list of numbers: width, height, then one ARGB value a pixel.
-std::vector<uint32_t> IconProperty(SDL_Window* window) {
+// What xprop prints about the window, with the given options; empty when it cannot be asked.
+std::string XProp(SDL_Window* window, const std::string& options) {
     const unsigned long id = X11WindowOf(window);
     if (id == 0) {
         return {};
     }
-    const std::string command = "xprop -id " + std::to_string(id) +
-                                " -notype -f _NET_WM_ICON 32c '=$0+\\n' _NET_WM_ICON";
+    const std::string command = "xprop -id " + std::to_string(id) + " " + options;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return {};
@@ -59,6 +58,23 @@ std::vector<uint32_t> IconProperty(SDL_Window* window) {
         text.append(buffer, got);
     }
     pclose(pipe);
+    return text;
+}
+
+// The pause shows in the title bar, in UTF-8, and goes again on resume.
+TEST_F(SdlWindowTest, TitleSaysWhenTheGameIsPaused) {
+    if (std::system("command -v xprop >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xprop is needed to read the title back";
+    }
+    DevWindowSetTitle("Velmora \u2014 paused");
+    EXPECT_NE(XProp(SdlMainWindow, "_NET_WM_NAME").find("= \"Velmora \u2014 paused\""), std::string::npos);
+    DevWindowSetTitle("Velmora");
+    EXPECT_NE(XProp(SdlMainWindow, "_NET_WM_NAME").find("= \"Velmora\""), std::string::npos);
+}
+
+// The X server holds the window's icon as a list of numbers: width, height, then one ARGB value a pixel.
+std::vector<uint32_t> IconProperty(SDL_Window* window) {
+    const std::string text = XProp(window, "-notype -f _NET_WM_ICON 32c '=$0+\\n' _NET_WM_ICON");
     std::vector<uint32_t> values;
     const size_t equals = text.find('=');
     if (equals == std::string::npos) {

@@ -67,12 +67,16 @@ TEST_F(WindowProcedure, SpaceTogglesThePauseOnlyInTheGameScene) {
     EXPECT_FALSE(PauseFlag);
     EXPECT_TRUE(velmora_test::SoundsPlayed().empty());
 
-    // Every key-down counts, auto-repeated ones too, and the blip sounds for pausing and resuming.
+    EXPECT_EQ(HeadlessWindowTitle(), "Velmora");
+
+    // Every key-down counts, auto-repeated ones too, and the blip sounds for pausing and resuming; the
+    // window's title follows.
     SceneNo = 1;
     const bool expected[] = {true, false, true};
     for (bool paused : expected) {
         KeyDown(KEY_SPACE);
         EXPECT_EQ(PauseFlag, paused);
+        EXPECT_EQ(HeadlessWindowTitle(), paused ? "Velmora \u2014 paused" : "Velmora");
     }
     EXPECT_EQ(velmora_test::SoundsPlayed(), (std::vector<int>{SE_PAUSE, SE_PAUSE, SE_PAUSE}));
 

@@ -40,6 +40,8 @@ struct HeadlessMessageBox {
     int icon;
 };
 const std::vector<HeadlessMessageBox>& HeadlessMessageBoxes();
+// The window's title as the game last set it (at WinCreate, then at every pause and resume).
+const std::string& HeadlessWindowTitle();
 const std::vector<std::string>& HeadlessDebugLines();
 // Also echo debug texts to standard error (off by default).
 void HeadlessEchoDebug(bool on);

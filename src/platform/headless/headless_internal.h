@@ -25,6 +25,7 @@ struct HeadlessState {
     JoyReading joystick = {32768, 32768, 0};
     int cursorCount = 0;
     // Records.
+    std::string windowTitle;
     std::vector<HeadlessMessageBox> messageBoxes;
     std::vector<std::string> debugLines;
     bool echoDebug = false;

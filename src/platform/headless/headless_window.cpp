@@ -2,9 +2,16 @@
 #include "platform/headless/headless_internal.h"
 #include "platform/window.h"
 
-bool DevWindowCreate(const char*, int, int) { return true; }
+bool DevWindowCreate(const char* title, int, int) {
+    Headless.windowTitle = title != nullptr ? title : "";
+    return true;
+}
 
 void DevWindowDestroy() {}
+
+void DevWindowSetTitle(const char* title) { Headless.windowTitle = title; }
+
+const std::string& HeadlessWindowTitle() { return Headless.windowTitle; }
 
 void DevPumpEvents(bool wait) {
     if (!wait) return;

@@ -1,6 +1,7 @@
 // The game window: borderless full screen on the desktop, or on request (Alt+Enter, F11) a window of a
 // whole multiple of the logical screen; its icon, the cursor's display count and message boxes.
 #include <algorithm>
+#include <clocale>
 #include <string>
 #include "platform/debug.h"
 #include "platform/device.h"
@@ -115,6 +116,19 @@ bool DevWindowCreate(const char* title, int width, int height) {
     ControllersOpen = SdlAcquire(SDL_INIT_GAMECONTROLLER);
     SdlRecordStart();
     return true;
+}
+
+void DevWindowSetTitle(const char* title) {
+    // On X11 the title becomes a text property through the C library's character type, which knows only
+    // ASCII in the "C" locale the game runs in (a dash would drop the whole title): for the length of the
+    // call it is UTF-8, where the system has such a locale.
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = current != nullptr ? current : "C";
+    const bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    SDL_SetWindowTitle(SdlMainWindow, title);
+    if (utf8) {
+        std::setlocale(LC_CTYPE, saved.c_str());
+    }
 }
 
 void DevWindowDestroy() {
