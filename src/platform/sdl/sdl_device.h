@@ -45,8 +45,9 @@ int SdlAudioRate();
 bool SdlShownPicture(std::vector<uint8_t>* pixels, int* width, int* height, PalEntry palette[256]);
 
 // F12: saves the shown picture as user_data/screenshots/velmora-YYYYMMDD-HHMMSS[-N].png, never over
-// another file. True and the file's path when it was written; otherwise false, with the reason on the
-// debug channel.
+// another file; where the working folder has no user_data/, in screenshots/ instead (user_data/ is never
+// made). True and the file's path when it was written, which the debug channel is told; otherwise false,
+// with the reason on the debug channel.
 bool SdlSaveScreenshot(std::string* savedPath);
 
 // PNG of an indexed picture (rows of `width` indices, no padding) with its 256 colours; empty when the

@@ -1,6 +1,7 @@
 // F12: the picture on the screen, as the game drew it (320x240 through its palette), saved as a PNG in
 // user_data/screenshots/ under the local date and time. A name already taken gets a number, so no
-// screenshot ever replaces another.
+// screenshot ever replaces another. A game folder without user_data/ keeps no record, and a screenshot
+// must not change that: there the shots go to screenshots/ beside where user_data/ would be.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,9 @@
 
 namespace {
 
-constexpr const char* kFolder = "user_data/screenshots";
+constexpr const char* kUserData = "user_data";
+constexpr const char* kInUserData = "user_data/screenshots";
+constexpr const char* kBesideUserData = "screenshots";
 // More shots than this within one second would be a key stuck down; the rest are dropped.
 constexpr int kMostPerSecond = 1000;
 
@@ -45,12 +48,15 @@ bool SdlSaveScreenshot(std::string* savedPath) {
     }
     const std::vector<uint8_t> png = PngEncodeIndexed(pixels.data(), width, height, palette);
     std::error_code error;
-    std::filesystem::create_directories(kFolder, error);
+    const bool inUserData = std::filesystem::is_directory(kUserData, error);
+    const std::string folder = inUserData ? kInUserData : kBesideUserData;
+    // Only the last folder is made, never user_data/ itself.
+    std::filesystem::create_directory(folder, error);
     if (error) {
-        DebugOut(("screenshot: cannot create " + std::string(kFolder) + ": " + error.message()).c_str());
+        DebugOut(("screenshot: cannot create " + folder + ": " + error.message()).c_str());
         return false;
     }
-    const std::string base = std::string(kFolder) + "/velmora-" + StampNow();
+    const std::string base = folder + "/velmora-" + StampNow();
     for (int n = 1; n <= kMostPerSecond; ++n) {
         const std::string path = n == 1 ? base + ".png" : base + "-" + std::to_string(n) + ".png";
         std::FILE* file = CreateNew(path);
@@ -70,7 +76,7 @@ bool SdlSaveScreenshot(std::string* savedPath) {
             DebugOut(("screenshot: cannot write " + path).c_str());
             return false;
         }
-        DebugOut(("screenshot: " + path).c_str());
+        DebugOut(("screenshot: " + path + (inUserData ? "" : " (this folder has no user_data/)")).c_str());
         if (savedPath != nullptr) {
             *savedPath = path;
         }
