@@ -27,8 +27,15 @@ void SdlToggleFullscreen();
 // Whether the window is in full screen now; false while there is no window.
 bool SdlFullscreen();
 
-// The game's name for a key, by its physical position.
-KeyCode SdlKeyCode(SDL_Scancode scancode);
+// Which key carries a key's meaning in the player's keyboard layout: SDL_GetScancodeFromKey, or a
+// test's stand-in for another layout.
+using SdlLayoutLookup = SDL_Scancode(SDLCALL*)(SDL_Keycode);
+// The key that is the game's key: Z and X by the letter the layout puts on it (on a German keyboard the
+// key labelled Z sits where others have Y), a layout without that letter by the usual place; the arrows,
+// Space and Escape, the same on every layout, by position. SDL_SCANCODE_UNKNOWN for KEY_OTHER.
+SDL_Scancode SdlScancodeFor(KeyCode key, SdlLayoutLookup lookup = SDL_GetScancodeFromKey);
+// The game's name for a key, as SdlScancodeFor places them; KEY_OTHER for every other key.
+KeyCode SdlKeyCode(SDL_Scancode scancode, SdlLayoutLookup lookup = SDL_GetScancodeFromKey);
 
 // Game controllers and joysticks: opening and closing them as they come and go.
 void SdlInputEvent(const SDL_Event& event);
