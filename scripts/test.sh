@@ -13,10 +13,18 @@ cmake --build "$top/build" -j"$jobs"
 (cd "$top/build" && ctest --output-on-failure -j"$jobs")
 
 echo "== Build and test with sanitizers"
+# The SDL device and the real game are built and tested here too, under their virtual X servers. SDL finds
+# no OpenGL library here, as on a machine without OpenGL, so the window is made without it and drawn by
+# SDL's software renderer: Mesa's OpenGL driver, which SDL loads and unloads with each window, leaves
+# memory behind that the leak checker can neither follow nor name once the driver is unloaded. Our code
+# is the same with either renderer; the normal build above runs the OpenGL one. What the leak checker
+# may leave alone is in the suppression file, with the reason for each entry.
 cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON \
-  -DVELMORA_SDL=OFF >/dev/null
+  -DVELMORA_SDL=ON >/dev/null
 cmake --build "$top/build-asan" -j"$jobs"
 (cd "$top/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$top/scripts/lsan-suppressions.txt:print_suppressions=0" \
+  SDL_OPENGL_LIBRARY="$top/build-asan/no-opengl" SDL_RENDER_DRIVER=software \
   ctest --output-on-failure -j"$jobs")
 
 echo "== Fuzz each reader briefly"

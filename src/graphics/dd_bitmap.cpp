@@ -62,7 +62,8 @@ bool DDLoadPaletteFromFile(PalEntry out[256], const char* fileName) {
         return false;
     }
     BmpImage image;
-    if (!BmpLoadFile(fileName, &image)) {
+    // The game palette needs every entry; a shorter table has none to give for the rest.
+    if (!BmpLoadFile(fileName, &image) || image.colorCount != 256) {
         return false;
     }
     for (int i = 0; i < 256; ++i) {

@@ -1,5 +1,6 @@
-// Reading 8-bit bitmap files: the file header, the information header, the 256-entry colour table and
-// the rows of palette indices. Every size and offset is checked against the file before it is used.
+// Reading 8-bit bitmap files: the file header, the information header, the colour table (256 entries or
+// fewer) and the rows of palette indices. Every size and offset is checked against the file before it is
+// used.
 #include "platform/bitmap.h"
 
 #include <cstring>
@@ -10,7 +11,7 @@ namespace {
 
 constexpr size_t FILE_HEADER_BYTES = 14;
 constexpr uint32_t INFO_HEADER_MIN_BYTES = 40;
-constexpr uint64_t COLOR_TABLE_BYTES = 256 * 4;
+constexpr uint32_t MAX_COLORS = 256;
 // The largest bitmap file read from the data folder: the largest picture and its headers.
 constexpr size_t BMP_MAX_FILE_BYTES = size_t(BMP_MAX_SIDE) * size_t(BMP_MAX_SIDE) + (1u << 20);
 
@@ -43,7 +44,9 @@ bool BmpDecode(std::span<const uint8_t> file, BmpImage* out) {
     const uint32_t colorsUsed = ReadU32(info + 32);
 
     if (planes != 1 || bitCount != 8 || compression != 0) return false;
-    if (colorsUsed != 0 && colorsUsed != 256) return false;
+    // 0 means the whole 256; the pixels are indices whatever the table holds, so a shorter one will do.
+    if (colorsUsed > MAX_COLORS) return false;
+    const uint32_t colors = colorsUsed == 0 ? MAX_COLORS : colorsUsed;
     if (width <= 0 || width > BMP_MAX_SIDE) return false;
     // A negative height stores the rows top-down; they are turned over below, so the image always
     // holds its bottom row first. INT32_MIN has no positive counterpart and fails the range test.
@@ -52,19 +55,21 @@ bool BmpDecode(std::span<const uint8_t> file, BmpImage* out) {
     const int32_t height = topDown ? -rawHeight : rawHeight;
 
     const uint64_t tableOffset = FILE_HEADER_BYTES + infoSize;
-    if (tableOffset + COLOR_TABLE_BYTES > fileSize) return false;
+    const uint64_t tableBytes = uint64_t(colors) * 4;
+    if (tableOffset + tableBytes > fileSize) return false;
     const uint64_t stride = (uint64_t(width) + 3) & ~uint64_t(3);
     const uint64_t bitsBytes = stride * uint64_t(height);
-    if (bitsOffset < tableOffset + COLOR_TABLE_BYTES) return false;
+    if (bitsOffset < tableOffset + tableBytes) return false;
     if (bitsOffset > fileSize || bitsBytes > fileSize - bitsOffset) return false;
 
     out->width = width;
     out->height = height;
     out->stride = int32_t(stride);
+    out->colorCount = int32_t(colors);
     const uint8_t* table = p + tableOffset;
-    for (int i = 0; i < 256; ++i) {
-        // Stored blue, green, red, reserved.
-        out->colors[i] = PalEntry{table[i * 4 + 2], table[i * 4 + 1], table[i * 4], 0};
+    for (uint32_t i = 0; i < MAX_COLORS; ++i) {
+        // Stored blue, green, red, reserved; past a short table, black.
+        out->colors[i] = i < colors ? PalEntry{table[i * 4 + 2], table[i * 4 + 1], table[i * 4], 0} : PalEntry{};
     }
     const uint8_t* bits = p + bitsOffset;
     out->bits.resize(size_t(bitsBytes));

@@ -1,5 +1,5 @@
 // Reading 8-bit bitmap files: what the game needs of a picture file is its size, its row stride, its
-// bottom-up rows of palette indices and its 256-entry colour table.
+// bottom-up rows of palette indices and, for the palette file, its 256-entry colour table.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,8 @@ struct BmpImage {
     int32_t height;
     int32_t stride;               // bytes from one stored row to the next, a multiple of 4
     std::vector<uint8_t> bits;    // height rows of `stride` bytes, the bottom row of the picture first
-    PalEntry colors[256];         // the colour table; flags 0
+    int32_t colorCount;           // entries in the file's colour table, 1 to 256
+    PalEntry colors[256];         // the colour table, black past colorCount; flags 0
 };
 
 // The largest picture a bitmap file may describe; the game's own are at most 320x240.
@@ -20,7 +21,8 @@ constexpr int32_t BMP_MAX_SIDE = 4096;
 
 // Decodes an uncompressed 8-bit bitmap file held in memory. False for anything else or anything
 // malformed (truncated, compressed, other bit depths, negative or huge sizes, offsets or strides past the
-// end, fewer than 256 colours); nothing outside `file` is read.
+// end, more than 256 colours); nothing outside `file` is read. A colour table of fewer than 256 entries
+// is fine: pictures are palette indices, and only the palette file's table is used.
 bool BmpDecode(std::span<const uint8_t> file, BmpImage* out);
 
 // Reads and decodes a bitmap file of the data folder (a game path).

@@ -17,6 +17,8 @@ void DispMarkPaletteChanged();
 void DispPresentIfChanged();
 // display.cpp: forgets pending present and palette changes (the memory device's reset).
 void DispClearChanges();
+// display.cpp: the size of the mode of the display being shown; false before a mode is set.
+bool DispVisibleSize(int32_t* width, int32_t* height);
 
 // sound.cpp: the memory device's record of what the game asked of the sound buffers. The hook is
 // called after each of these calls with the buffer and the value (loop flag, position, volume, pan).

@@ -76,6 +76,13 @@ void DispClearChanges() {
     PaletteChanged = false;
 }
 
+bool DispVisibleSize(int32_t* width, int32_t* height) {
+    if (Shown == nullptr || Shown->width == 0) return false;
+    *width = Shown->width;
+    *height = Shown->height;
+    return true;
+}
+
 void DispPresentIfChanged() {
     if (!VisibleWritten && !PaletteChanged) return;
     bool newFrame = VisibleWritten;

@@ -69,6 +69,21 @@ bool WriteFully(int fd, const uint8_t* bytes, size_t count) {
     return true;
 }
 
+// Whether the permission bits let this process write the file: the owner's bits for its owner, the
+// group's for a member of its group, the others' for everyone else. Bits alone decide, for the super-user
+// too, so a file marked read-only stays read-only whoever runs the game.
+bool BitsAllowWrite(const struct stat& st) {
+    if (st.st_uid == ::geteuid()) return (st.st_mode & S_IWUSR) != 0;
+    bool member = st.st_gid == ::getegid();
+    if (!member) {
+        gid_t groups[256];
+        int count = ::getgroups(256, groups);
+        for (int i = 0; i < count && !member; ++i) member = groups[i] == st.st_gid;
+    }
+    if (member) return (st.st_mode & S_IWGRP) != 0;
+    return (st.st_mode & S_IWOTH) != 0;
+}
+
 }  // namespace
 
 std::string FileHostPath(const char* path) {
@@ -128,10 +143,18 @@ bool FileReadHead(const char* path, std::vector<uint8_t>* out, size_t maxBytes) 
 bool FileWriteReplace(const char* path, const void* bytes, size_t count) {
     if (DevFault(FAULT_FILE_WRITE)) return false;
     std::string host = FileHostPath(path);
+    // An existing file the user may not write is left as it is; one that may be replaced keeps its
+    // permissions. A new file is readable by all and writable by its owner.
+    mode_t mode = 0644;
+    struct stat old;
+    if (::stat(host.c_str(), &old) == 0) {
+        if (!S_ISREG(old.st_mode) || !BitsAllowWrite(old) || ::access(host.c_str(), W_OK) != 0) return false;
+        mode = old.st_mode & 07777;
+    }
     std::string temp = host + ".tmpXXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0644) == 0;
+    bool ok = ::fchmod(fd, mode) == 0;
     ok = ok && WriteFully(fd, static_cast<const uint8_t*>(bytes), count) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok && DevFault(FAULT_FILE_RENAME)) ok = false;

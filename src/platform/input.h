@@ -3,7 +3,8 @@
 #include <cstdint>
 #include "platform/window.h"
 
-// True while the key is held at this moment (arrows, Z and X by physical position).
+// True while the key is held at this moment (arrows by position, Z and X by their label in the player's
+// keyboard layout).
 bool KeyIsDown(KeyCode key);
 
 struct JoyReading {

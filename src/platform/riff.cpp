@@ -19,8 +19,13 @@ uint32_t ReadU32(const std::vector<uint8_t>& bytes, uint64_t at) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// The chunk whose header starts at `at`, when its header and data lie within `end`. A RIFF or LIST
-// chunk also needs room for its form type.
+// Whether a chunk holds a form type: a RIFF or LIST chunk with room for one.
+bool HasForm(const RiffChunk& chunk) {
+    return (chunk.id == ID_RIFF || chunk.id == ID_LIST) && chunk.size >= 4;
+}
+
+// The chunk whose header starts at `at`, when its header and data lie within `end`. Whatever the data
+// holds, the chunk can be stepped over; a RIFF or LIST chunk too short for a form type simply has none.
 bool ChunkAt(const RiffFile& file, uint64_t at, uint64_t end, RiffChunk* out) {
     if (at > end || end - at < CHUNK_HEADER_BYTES) return false;
     out->id = ReadU32(file.bytes, at);
@@ -28,8 +33,7 @@ bool ChunkAt(const RiffFile& file, uint64_t at, uint64_t end, RiffChunk* out) {
     out->dataOffset = size_t(at + CHUNK_HEADER_BYTES);
     out->formType = 0;
     if (out->dataOffset + uint64_t(out->size) > end) return false;
-    if (out->id == ID_RIFF || out->id == ID_LIST) {
-        if (out->size < 4) return false;
+    if (HasForm(*out)) {
         out->formType = ReadU32(file.bytes, out->dataOffset);
     }
     return true;
@@ -41,12 +45,13 @@ uint64_t ChunkEnd(const RiffChunk& chunk) {
 }
 
 // Finds the chunk with `id` (and, for RIFF and LIST, `formType`) between the read position and `end`.
+// Every other chunk is stepped over; only one that runs past `end` ends the search.
 bool Find(RiffFile* file, uint64_t start, uint64_t end, uint32_t id, bool matchForm, uint32_t formType,
           RiffChunk* out) {
     uint64_t at = start;
     RiffChunk chunk;
     while (ChunkAt(*file, at, end, &chunk)) {
-        if (chunk.id == id && (!matchForm || chunk.formType == formType)) {
+        if (chunk.id == id && (!matchForm || (HasForm(chunk) && chunk.formType == formType))) {
             *out = chunk;
             file->pos = chunk.dataOffset + (matchForm ? 4 : 0);
             return true;
@@ -73,7 +78,7 @@ bool RiffFindForm(RiffFile* file, uint32_t formType, RiffChunk* out) {
 }
 
 bool RiffFindChunk(RiffFile* file, const RiffChunk& parent, uint32_t id, RiffChunk* out) {
-    const uint64_t first = uint64_t(parent.dataOffset) + ((parent.id == ID_RIFF || parent.id == ID_LIST) ? 4 : 0);
+    const uint64_t first = uint64_t(parent.dataOffset) + (HasForm(parent) ? 4 : 0);
     const uint64_t end = std::min<uint64_t>(uint64_t(parent.dataOffset) + parent.size, file->bytes.size());
     const uint64_t start = std::max<uint64_t>(file->pos, first);
     return Find(file, start, end, id, false, 0, out);

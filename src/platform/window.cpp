@@ -14,10 +14,6 @@ bool WindowExists = false;
 int32_t ClientWidth = 0;
 int32_t ClientHeight = 0;
 
-// Where the window is made: its client area's top-left corner on the screen.
-constexpr int32_t WINDOW_X = 100;
-constexpr int32_t WINDOW_Y = 100;
-
 }  // namespace
 
 void WinClearQueue() { Queue.clear(); }
@@ -78,8 +74,13 @@ void WinDefaultProc(const WinMessage& msg) {
 }
 
 void WinGetClientRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
-    *left = WINDOW_X;
-    *top = WINDOW_Y;
-    *right = WINDOW_X + ClientWidth;
-    *bottom = WINDOW_Y + ClientHeight;
+    // The window is the screen: its client area is the whole visible surface of the display's mode,
+    // or, before a mode is set, the size the window was made with.
+    int32_t width = ClientWidth;
+    int32_t height = ClientHeight;
+    DispVisibleSize(&width, &height);
+    *left = 0;
+    *top = 0;
+    *right = width;
+    *bottom = height;
 }

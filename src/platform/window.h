@@ -67,8 +67,9 @@ void WinPostQuit(int32_t exitCode);
 // (MSG_DESTROY is queued); everything else is ignored.
 void WinDefaultProc(const WinMessage& msg);
 
-// The window procedure's MSG_MOVE answer: the client area in screen coordinates. The window is made at
-// (100, 100) with the client size given to WinCreate.
+// The window procedure's MSG_MOVE answer: the client area in the coordinates of the visible surface.
+// The window is the screen, so this is the whole visible surface, (0, 0) to the display mode's width and
+// height; before a display mode is set, (0, 0) to the client size given to WinCreate.
 void WinGetClientRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
 
 // ShowMemoryError and DDRelease: a modal box with one OK button. icon 0 none, 1 stop.

@@ -16,7 +16,7 @@ extern bool AppRunning;
 extern bool PaletteUpdate;
 // Non-zero: the 320-wide display presents by copying instead of flipping. Decided at start-up.
 extern int32_t NoFlip;
-// The window's client area in screen coordinates.
+// The window's client area: the whole visible surface, since the window is the screen.
 extern Rect ClientRect;
 // The game scene is paused (Space toggles it in the game scene).
 extern bool PauseFlag;

@@ -1,10 +1,14 @@
 // The main window's procedure: Escape quits, Space pauses the game scene (and the window's title says so),
-// the window keeps its palette and its place, and a paint request repaints the whole back buffer.
+// the window keeps its palette and its place, and a paint request repaints the picture from the back buffer.
 #include "graphics/graphics.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
 
 namespace {
+
+// The logical screen: the top-left part of the back buffer that a frame draws and presents.
+constexpr int32_t LOGICAL_WIDTH = 320;
+constexpr int32_t LOGICAL_HEIGHT = 240;
 
 // Gives the display its palette back when another window may have taken it.
 void RealisePalette() {
@@ -36,7 +40,10 @@ void WndProc(const WinMessage& msg) {
         return;
     case MSG_PAINT:
         if (AppRunning && PrimarySurface.surface != nullptr && BackBuffer.surface != nullptr) {
-            DispStretch(PrimarySurface.surface, &ClientRect, BackBuffer.surface, nullptr, false);
+            // The client area is the whole visible surface; the logical screen fills it as a frame's
+            // presentation does, so the 640x480 display shows it doubled.
+            const Rect logical = {0, 0, LOGICAL_WIDTH, LOGICAL_HEIGHT};
+            DispStretch(PrimarySurface.surface, &ClientRect, BackBuffer.surface, &logical, false);
         }
         return;
     case MSG_ACTIVATEAPP:

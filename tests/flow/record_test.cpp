@@ -101,6 +101,18 @@ TEST_F(Record, FailedSaveKeepsTheOldRecord) {
         }
         EXPECT_EQ(files, 1);
     }
+    // A record the player may not write stays as it is, read-only; the game goes on.
+    velmora_test::ResetGlobals();
+    WriteBytes(folder.RecordFile(), old);
+    const auto readOnly = std::filesystem::perms(0444);
+    std::filesystem::permissions(folder.RecordFile(), readOnly);
+    RecordValue = 3;
+    StageNo = 9;
+    EXPECT_FALSE(SaveRecord(RECORD_FILE));
+    EXPECT_EQ(ReadBytes(folder.RecordFile()), old);
+    EXPECT_EQ(std::filesystem::status(folder.RecordFile()).permissions(), readOnly);
+    std::filesystem::permissions(folder.RecordFile(), std::filesystem::perms(0644));
+
     // Without the user_data folder nothing can be written.
     std::filesystem::remove_all(folder / "user_data");
     velmora_test::ResetGlobals();

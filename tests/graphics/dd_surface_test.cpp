@@ -118,6 +118,33 @@ TEST_F(Surfaces, BitmapRowsAreCopiedTopRowFromTheLastStoredRow) {
     DDReleaseSurface(&record);
 }
 
+// A picture whose colour table holds only its first 16 colours (a file header declaring 16 colours
+// used): its indices load like any other, but it cannot give the 256 colours of the game palette.
+TEST_F(Surfaces, AShortColourTableLoadsThePictureButNotThePalette) {
+    std::vector<uint8_t> file = PatternBitmap(8, 4);
+    constexpr size_t kTable = 14 + 40;
+    constexpr uint32_t kDropped = (256 - 16) * 4;
+    file.erase(file.begin() + kTable + 16 * 4, file.begin() + kTable + 256 * 4);
+    auto put32 = [&file](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) file[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    put32(2, uint32_t(file.size()));
+    put32(10, uint32_t(kTable + 256 * 4 - kDropped));
+    put32(46, 16);
+    WriteFile("bmp\\sixteen.bmp", file);
+
+    GfxSurface record{};
+    ASSERT_TRUE(DDCheckSurfaceResult(DDCreateSurfaceFromFile(&record, "bmp\\sixteen.bmp", 1, 0)));
+    const gfx_test::Pixels pixels = ReadPixels(record.surface);
+    EXPECT_EQ(pixels.at(0, 0), Pattern(0, 0));
+    EXPECT_EQ(pixels.at(7, 3), Pattern(7, 3));
+    DDReleaseSurface(&record);
+
+    const PalEntry before = BasePalette[200];
+    EXPECT_FALSE(DDLoadPaletteFromFile(BasePalette, "bmp\\sixteen.bmp"));
+    EXPECT_EQ(std::memcmp(&BasePalette[200], &before, sizeof before), 0);
+}
+
 TEST_F(Surfaces, LoadingIntoAnExistingSurfaceCopiesWhatFitsAndNamesTheFile) {
     WriteFile("bmp\\big.bmp", PatternBitmap(40, 30));
     GfxSurface record{};

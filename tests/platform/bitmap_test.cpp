@@ -18,9 +18,10 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 }
 
 // A 3 by 2 picture: stored row 0 (the bottom) is 1 2 3, row 1 (the top) is 4 5 6, each padded to 4.
-// Colour i of the table is stored as blue i, green 2i, red 3i, reserved 0xEE.
-std::vector<uint8_t> SmallBmp() {
-    const size_t offBits = 14 + 40 + 1024;
+// Colour i of the table is stored as blue i, green 2i, red 3i, reserved 0xEE. The table has `colours`
+// entries, declared as "all" when 256, and the rows follow it at once.
+std::vector<uint8_t> SmallBmp(int colours = 256) {
+    const size_t offBits = 14 + 40 + size_t(colours) * 4;
     std::vector<uint8_t> b(offBits + 8, 0);
     b[0] = 'B';
     b[1] = 'M';
@@ -32,8 +33,8 @@ std::vector<uint8_t> SmallBmp() {
     Put16(b, 26, 1);   // planes
     Put16(b, 28, 8);   // bits per pixel
     Put32(b, 30, 0);   // uncompressed
-    Put32(b, 46, 0);   // colours used: all
-    for (int i = 0; i < 256; ++i) {
+    Put32(b, 46, colours == 256 ? 0 : uint32_t(colours));  // colours used
+    for (int i = 0; i < colours; ++i) {
         b[54 + i * 4] = uint8_t(i);
         b[54 + i * 4 + 1] = uint8_t(2 * i);
         b[54 + i * 4 + 2] = uint8_t(3 * i);
@@ -118,8 +119,8 @@ TEST(Bitmap, MalformedHeadersFail) {
         {"24 bits per pixel", 28, 24, 2},
         {"run-length compressed", 30, 1, 4},
         {"bit fields", 30, 3, 4},
-        {"16 colours", 46, 16, 4},
-        {"255 colours", 46, 255, 4},
+        {"257 colours", 46, 257, 4},
+        {"4 G colours", 46, 0xFFFFFFFFu, 4},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> b = SmallBmp();
@@ -128,6 +129,35 @@ TEST(Bitmap, MalformedHeadersFail) {
         BmpImage img{};
         EXPECT_FALSE(BmpDecode(b, &img)) << c.what;
     }
+}
+
+TEST(Bitmap, ShortColourTablesLoadWithTheRestBlack) {
+    for (int colours : {1, 16, 255}) {
+        SCOPED_TRACE(colours);
+        const std::vector<uint8_t> good = SmallBmp(colours);
+        BmpImage img{};
+        ASSERT_TRUE(BmpDecode(good, &img));
+        EXPECT_EQ(img.colorCount, colours);
+        EXPECT_EQ(img.bits, (std::vector<uint8_t>{1, 2, 3, 0, 4, 5, 6, 0}));
+        const int last = colours - 1;
+        EXPECT_EQ(img.colors[last].red, uint8_t(3 * last));
+        EXPECT_EQ(img.colors[last].blue, uint8_t(last));
+        for (int i = colours; i < 256; ++i) {
+            EXPECT_TRUE(img.colors[i].red == 0 && img.colors[i].green == 0 && img.colors[i].blue == 0) << i;
+        }
+
+        // Rows inside the shorter table, and every truncation, still fail.
+        std::vector<uint8_t> b = good;
+        Put32(b, 10, uint32_t(14 + 40 + colours * 4 - 1));
+        EXPECT_FALSE(BmpDecode(b, &img));
+        for (size_t n = 0; n < good.size(); ++n) {
+            std::vector<uint8_t> prefix(good.begin(), good.begin() + n);
+            EXPECT_FALSE(BmpDecode(prefix, &img)) << n << " bytes";
+        }
+    }
+    BmpImage img{};
+    ASSERT_TRUE(BmpDecode(SmallBmp(), &img));
+    EXPECT_EQ(img.colorCount, 256);
 }
 
 TEST(Bitmap, MissingFileFails) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 
@@ -58,6 +60,43 @@ TEST_F(Files, ReplaceKeepsTheOldFileOnEveryFailure) {
     EXPECT_TRUE(fs::is_directory(dir / "Folder"));
     EXPECT_FALSE(FileWriteReplace(Game("missing\\Record.dat").c_str(), "x", 1));
     EXPECT_EQ(Entries(), 2u);
+}
+
+// The permission bits decide, as a user who is not the super-user would find them (tests may run as
+// root, who could write anything): a file they do not let this user write is left alone, and a
+// replaced file keeps its permissions.
+TEST_F(Files, ReplaceLeavesAFileTheUserMayNotWriteAndKeepsPermissions) {
+    const std::string path = Game("Record.dat");
+    struct Case {
+        const char* name;
+        fs::perms mode;
+        bool otherOwner;  // owned by another user and group (only root can set this up)
+        bool replaced;
+    } cases[] = {
+        {"rw-r--r--", fs::perms(0644), false, true},
+        {"rw------- kept", fs::perms(0600), false, true},
+        {"rw--w---- kept", fs::perms(0620), false, true},
+        {"r--r--r--: read-only", fs::perms(0444), false, false},
+        {"r--rw-rw-: the owner may not write", fs::perms(0466), false, false},
+        {"another user's rw-r--r--", fs::perms(0644), true, false},
+        {"another user's rw-rw-rw-", fs::perms(0666), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherOwner && ::geteuid() != 0) {
+            continue;  // a user cannot give a file away
+        }
+        fs::remove(dir / "Record.dat");
+        ASSERT_TRUE(FileWriteReplace(path.c_str(), "old!", 4));
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown((dir / "Record.dat").c_str(), 54321, 54321), 0);
+        }
+        fs::permissions(dir / "Record.dat", c.mode);
+        EXPECT_EQ(FileWriteReplace(path.c_str(), "new!", 4), c.replaced);
+        EXPECT_EQ(Content("Record.dat"), c.replaced ? "new!" : "old!");
+        EXPECT_EQ(fs::status(dir / "Record.dat").permissions(), c.mode);
+        EXPECT_EQ(Entries(), 1u) << "no temporary file is left behind";
+    }
 }
 
 TEST_F(Files, ReadsWholeFilesAndHeads) {

@@ -37,12 +37,28 @@ TEST(Window, MessagesComeOutInOrderAndCloseBecomesDestroy) {
     EXPECT_EQ(got[4].kind, MSG_QUIT);
     EXPECT_EQ(got[4].flag, 3);
 
-    int32_t l, t, r, b;
-    WinGetClientRect(&l, &t, &r, &b);
-    EXPECT_EQ(l, 100);
-    EXPECT_EQ(t, 100);
-    EXPECT_EQ(r, 420);
-    EXPECT_EQ(b, 340);
+    // The window is the screen: the client area is the whole visible surface, the window's own size
+    // until a display mode is set, then the mode's.
+    struct Case {
+        int modeWidth;  // 0: no display yet
+        int modeHeight;
+    } cases[] = {{0, 0}, {320, 240}, {640, 480}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modeWidth);
+        DispDevice* dev = c.modeWidth != 0 ? DispCreate() : nullptr;
+        if (dev != nullptr) {
+            ASSERT_TRUE(DispSetMode(dev, c.modeWidth, c.modeHeight, 8));
+        }
+        int32_t l = -1, t = -1, r = -1, b = -1;
+        WinGetClientRect(&l, &t, &r, &b);
+        EXPECT_EQ(l, 0);
+        EXPECT_EQ(t, 0);
+        EXPECT_EQ(r, dev != nullptr ? c.modeWidth : 320);
+        EXPECT_EQ(b, dev != nullptr ? c.modeHeight : 240);
+        if (dev != nullptr) {
+            DispReleaseDevice(dev);
+        }
+    }
     WinDestroy();
 
     HeadlessFailAt(FAULT_WINDOW, 1);

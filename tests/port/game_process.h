@@ -115,9 +115,11 @@ public:
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
-    // True once the game's window "Velmora" is on the screen (and has the keyboard).
+    // True once the game's window "Velmora" is on the screen (and has the keyboard). The sanitizer
+    // build's game on a busy machine may take many seconds to come up; a game that shows its window is
+    // taken at once.
     bool WaitForWindow() {
-        for (int i = 0; i < 150 && Running(); ++i) {
+        for (int i = 0; i < 600 && Running(); ++i) {
             if (Shell("xdotool search --name '^Velmora$' >/dev/null 2>&1") == 0) {
                 Shell("xdotool search --name '^Velmora$' windowfocus >/dev/null 2>&1");
                 return true;

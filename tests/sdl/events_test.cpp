@@ -1,7 +1,9 @@
-// SDL events become the game's messages: keys by physical position, focus, close requests, exposure
-// and moves; Alt+Enter and F11 switch the window and never reach the game.
+// SDL events become the game's messages: keys (Z and X by their label in the layout, the rest by
+// position), focus, close requests, exposure and moves; Alt+Enter and F11 switch the window and never
+// reach the game.
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include "platform/input.h"
 #include "sdl_fixture.h"
 
@@ -40,6 +42,53 @@ TEST_F(EventsTest, KeysArriveByPhysicalPositionIncludingRepeats) {
         EXPECT_EQ(keys[0].key, c.key) << SDL_GetScancodeName(c.scancode);
         EXPECT_EQ(keys[1].key, c.key) << SDL_GetScancodeName(c.scancode);
     }
+}
+
+// Z and X are the keys that carry those letters in the player's layout; arrows, Space and Escape stay
+// where they are. The virtual X server's layout cannot be changed here, so other layouts are stood in
+// for by their answer to "which key carries this letter".
+SDL_Scancode German(SDL_Keycode key) {  // Z and Y change places
+    return key == SDLK_z ? SDL_SCANCODE_Y : key == SDLK_y ? SDL_SCANCODE_Z : SDL_GetScancodeFromKey(key);
+}
+SDL_Scancode French(SDL_Keycode key) {  // Z where others have W; X stays
+    return key == SDLK_z ? SDL_SCANCODE_W : key == SDLK_w ? SDL_SCANCODE_Z : SDL_GetScancodeFromKey(key);
+}
+SDL_Scancode NoLatinLetters(SDL_Keycode key) {
+    return (key >= SDLK_a && key <= SDLK_z) ? SDL_SCANCODE_UNKNOWN : SDL_GetScancodeFromKey(key);
+}
+
+TEST_F(EventsTest, ZAndXGoByTheirLabelInTheLayoutTheRestByPosition) {
+    struct Case {
+        const char* layout;
+        SdlLayoutLookup lookup;
+        SDL_Scancode z;
+        SDL_Scancode x;
+    };
+    const Case cases[] = {
+        {"this server's own (US)", SDL_GetScancodeFromKey, SDL_SCANCODE_Z, SDL_SCANCODE_X},
+        {"German", German, SDL_SCANCODE_Y, SDL_SCANCODE_X},
+        {"French", French, SDL_SCANCODE_W, SDL_SCANCODE_X},
+        {"without Latin letters: the usual places", NoLatinLetters, SDL_SCANCODE_Z, SDL_SCANCODE_X},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        EXPECT_EQ(SdlScancodeFor(KEY_Z, c.lookup), c.z);
+        EXPECT_EQ(SdlScancodeFor(KEY_X, c.lookup), c.x);
+        EXPECT_EQ(SdlKeyCode(c.z, c.lookup), KEY_Z);
+        EXPECT_EQ(SdlKeyCode(c.x, c.lookup), KEY_X);
+        if (c.z != SDL_SCANCODE_Z) {
+            EXPECT_EQ(SdlKeyCode(SDL_SCANCODE_Z, c.lookup), KEY_OTHER) << "the key in Z's usual place is another letter";
+        }
+        const std::pair<KeyCode, SDL_Scancode> fixed[] = {{KEY_LEFT, SDL_SCANCODE_LEFT},   {KEY_RIGHT, SDL_SCANCODE_RIGHT},
+                                                          {KEY_UP, SDL_SCANCODE_UP},       {KEY_DOWN, SDL_SCANCODE_DOWN},
+                                                          {KEY_SPACE, SDL_SCANCODE_SPACE}, {KEY_ESCAPE, SDL_SCANCODE_ESCAPE}};
+        for (const auto& [key, scancode] : fixed) {
+            EXPECT_EQ(SdlScancodeFor(key, c.lookup), scancode) << key;
+            EXPECT_EQ(SdlKeyCode(scancode, c.lookup), key) << key;
+        }
+    }
+    EXPECT_EQ(SdlScancodeFor(KEY_OTHER), SDL_SCANCODE_UNKNOWN);
+    EXPECT_EQ(SdlKeyCode(SDL_SCANCODE_UNKNOWN), KEY_OTHER);
 }
 
 TEST_F(EventsTest, AltEnterAndF11SwitchTheWindowWithoutReachingTheGame) {

@@ -154,6 +154,25 @@ TEST_F(ScreenshotTest, NeverReplacesAFile) {
     EXPECT_EQ(names.size(), files.size());
 }
 
+// A folder without user_data/ keeps no record; a screenshot must not make one appear. The shot goes to
+// a folder of its own beside it, and standard error says where.
+TEST_F(ScreenshotTest, WithoutUserDataTheShotGoesBesideItAndMakesNoUserData) {
+    Show(320);
+    TempFolder bare("velmora_sdl_screenshot_bare", false);
+    ::testing::internal::CaptureStderr();
+    PressF12();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(fs::exists("user_data"));
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("screenshots", error)) {
+        files.push_back(entry.path());
+    }
+    ASSERT_EQ(files.size(), 1u) << said;
+    EXPECT_EQ(ReadAll(files[0]).substr(0, 4), "\x89PNG");
+    EXPECT_NE(said.find("screenshots/" + files[0].filename().string()), std::string::npos) << said;
+}
+
 TEST_F(ScreenshotTest, NothingShownYetSavesNothing) {
     PressF12();
     EXPECT_TRUE(Screenshots().empty());

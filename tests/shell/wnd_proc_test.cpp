@@ -131,30 +131,63 @@ TEST_F(WindowProcedure, PaletteMessagesReattachTheDisplayPalette) {
     EXPECT_TRUE(DrainQueue().empty());
 }
 
-TEST_F(WindowProcedure, PaintCopiesTheBackBufferOnceRunning) {
-    HeadlessOfferModes(false, true);  // a 640x480 display holds the window's client area
-    ASSERT_TRUE(DDInit(DisplayModes));
-    PumpMessages();
-    WndProc(WinMessage{MSG_MOVE, 0, 0});
-    DDFillRect(&BackBuffer, 0, 0, 640, 480, 9);
-    DDFillRect(&PrimarySurface, 0, 0, 640, 480, 1);
-    PumpMessages();
+// The window is the screen: a repaint puts the logical screen on the whole visible surface, as a frame's
+// presentation does, in both display modes. Nothing else of the back buffer is shown.
+TEST_F(WindowProcedure, PaintShowsTheLogicalScreenOnTheWholeVisibleSurfaceOnceRunning) {
+    struct Case {
+        bool mode320;
+        int32_t width;
+        int32_t height;
+    } cases[] = {{true, 320, 240}, {false, 640, 480}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        velmora_test::ReleaseEverything();
+        velmora_test::ResetGlobals();
+        HeadlessOfferModes(c.mode320, !c.mode320);
+        ASSERT_TRUE(DDInit(DisplayModes));
+        PumpMessages();
+        WndProc(WinMessage{MSG_MOVE, 0, 0});
+        EXPECT_EQ(ClientRect.left, 0);
+        EXPECT_EQ(ClientRect.top, 0);
+        EXPECT_EQ(ClientRect.right, c.width);
+        EXPECT_EQ(ClientRect.bottom, c.height);
 
-    const uint64_t shown = HeadlessLastFrame().presented;
-    WndProc(WinMessage{MSG_PAINT, 0, 0});
-    PumpMessages();
-    EXPECT_EQ(HeadlessLastFrame().presented, shown) << "nothing is painted before start-up ends";
+        // The logical screen a pattern, the rest of a larger back buffer 9, the visible surface 1.
+        DDFillRect(&BackBuffer, 0, 0, c.width, c.height, 9);
+        auto logical = [](int x, int y) { return uint8_t(2 + (x / 7 + y / 5) % 200); };
+        DispLockInfo lock{};
+        ASSERT_TRUE(DDLockSurface(&BackBuffer, &lock));
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                lock.pixels[size_t(y) * size_t(lock.pitch) + size_t(x)] = logical(x, y);
+            }
+        }
+        DispUnlock(BackBuffer.surface);
+        DDFillRect(&PrimarySurface, 0, 0, c.width, c.height, 1);
+        PumpMessages();
 
-    AppRunning = true;
-    WndProc(WinMessage{MSG_PAINT, 0, 0});
-    PumpMessages();
-    const HeadlessFrame& frame = HeadlessLastFrame();
-    ASSERT_EQ(frame.width, 640);
-    auto at = [&frame](int x, int y) { return frame.pixels[size_t(y) * 640 + size_t(x)]; };
-    EXPECT_EQ(at(ClientRect.left, ClientRect.top), 9);
-    EXPECT_EQ(at(ClientRect.right - 1, ClientRect.bottom - 1), 9);
-    EXPECT_EQ(at(ClientRect.left - 1, ClientRect.top), 1);
-    EXPECT_EQ(at(ClientRect.right, ClientRect.bottom - 1), 1);
+        const uint64_t shown = HeadlessLastFrame().presented;
+        AppRunning = false;
+        WndProc(WinMessage{MSG_PAINT, 0, 0});
+        PumpMessages();
+        EXPECT_EQ(HeadlessLastFrame().presented, shown) << "nothing is painted before start-up ends";
+
+        AppRunning = true;
+        WndProc(WinMessage{MSG_PAINT, 0, 0});
+        PumpMessages();
+        const HeadlessFrame& frame = HeadlessLastFrame();
+        EXPECT_EQ(frame.presented, shown + 1);
+        ASSERT_EQ(frame.width, c.width);
+        ASSERT_EQ(frame.height, c.height);
+        const int scale = c.width / 320;
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                wrong += frame.pixels[size_t(y) * size_t(c.width) + size_t(x)] != logical(x / scale, y / scale);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 }  // namespace

@@ -35,6 +35,17 @@ std::vector<WaveCase> WaveCases() {
         {"fmt of 18 bytes", RiffForm("WAVE", {FmtChunk(1, 1, 22050, 8, 18), data}), true},
         {"16-bit stereo", RiffForm("WAVE", {FmtChunk(1, 2, 44100, 16), data}), true},
         {"odd LIST between fmt and data", RiffForm("WAVE", {fmt16, Chunk("LIST", Bytes(7, 'x')), data}), true},
+        // Any chunk but the one searched for is stepped over, whatever it holds: lists too short for a
+        // list type, and what sound editors add.
+        {"empty LIST between fmt and data", RiffForm("WAVE", {fmt16, Chunk("LIST", {}), data}), true},
+        {"LIST of 3 bytes before fmt", RiffForm("WAVE", {Chunk("LIST", Bytes(3, 'x')), fmt16, data}), true},
+        {"RIFF of 2 bytes inside the form", RiffForm("WAVE", {fmt16, Chunk("RIFF", {1, 2}), data}), true},
+        {"editor chunks around fmt",
+         RiffForm("WAVE", {Chunk("bext", Bytes(5, 'b')), fmt16, Chunk("cue ", Bytes(28, 0)), Chunk("smpl", {}), data}),
+         true},
+        // Only a chunk that runs past its parent ends the search: here by one byte, with data after it.
+        {"chunk running past the form before data",
+         RiffForm("WAVE", {fmt16, Chunk("LIST", Bytes(4, 'x'), 4 + 8 + 6 + 1), data}), false},
         {"fmt of 40 bytes", RiffForm("WAVE", {FmtChunk(1, 1, 22050, 8, 40), data}), false},
         {"data before fmt", RiffForm("WAVE", {data, fmt16}), false},
         {"compressed (tag 2)", RiffForm("WAVE", {FmtChunk(2, 1, 22050, 8), data}), false},

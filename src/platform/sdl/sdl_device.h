@@ -49,8 +49,15 @@ void SdlToggleFullscreen();
 // Whether the window is in full screen now; false while there is no window.
 bool SdlFullscreen();
 
-// The game's name for a key, by its physical position.
-KeyCode SdlKeyCode(SDL_Scancode scancode);
+// Which key carries a key's meaning in the player's keyboard layout: SDL_GetScancodeFromKey, or a
+// test's stand-in for another layout.
+using SdlLayoutLookup = SDL_Scancode(SDLCALL*)(SDL_Keycode);
+// The key that is the game's key: Z and X by the letter the layout puts on it (on a German keyboard the
+// key labelled Z sits where others have Y), a layout without that letter by the usual place; the arrows,
+// Space and Escape, the same on every layout, by position. SDL_SCANCODE_UNKNOWN for KEY_OTHER.
+SDL_Scancode SdlScancodeFor(KeyCode key, SdlLayoutLookup lookup = SDL_GetScancodeFromKey);
+// The game's name for a key, as SdlScancodeFor places them; KEY_OTHER for every other key.
+KeyCode SdlKeyCode(SDL_Scancode scancode, SdlLayoutLookup lookup = SDL_GetScancodeFromKey);
 
 // Game controllers and joysticks: opening and closing them as they come and go.
 void SdlInputEvent(const SDL_Event& event);
@@ -67,8 +74,9 @@ int SdlAudioRate();
 bool SdlShownPicture(std::vector<uint8_t>* pixels, int* width, int* height, PalEntry palette[256]);
 
 // F12: saves the shown picture as user_data/screenshots/velmora-YYYYMMDD-HHMMSS[-N].png, never over
-// another file. True and the file's path when it was written; otherwise false, with the reason on the
-// debug channel.
+// another file; where the working folder has no user_data/, in screenshots/ instead (user_data/ is never
+// made). True and the file's path when it was written, which the debug channel is told; otherwise false,
+// with the reason on the debug channel.
 bool SdlSaveScreenshot(std::string* savedPath);
 
 // PNG of an indexed picture (rows of `width` indices, no padding) with its 256 colours; empty when the

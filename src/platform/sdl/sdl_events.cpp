@@ -1,4 +1,5 @@
-// SDL's events become the game window's messages: focus, keys, close requests, exposure and moves.
+// SDL's events become the game window's messages: focus, keys (Z and X by their label in the player's
+// layout, the others by position), close requests, exposure and moves.
 // Alt+Enter and F11 switch between full screen and a window, F12 saves a screenshot; neither reaches the
 // game.
 #include <string>
@@ -86,18 +87,13 @@ void HandleEvent(const SDL_Event& event) {
 
 }  // namespace
 
-KeyCode SdlKeyCode(SDL_Scancode scancode) {
-    switch (scancode) {
-    case SDL_SCANCODE_ESCAPE: return KEY_ESCAPE;
-    case SDL_SCANCODE_SPACE: return KEY_SPACE;
-    case SDL_SCANCODE_LEFT: return KEY_LEFT;
-    case SDL_SCANCODE_RIGHT: return KEY_RIGHT;
-    case SDL_SCANCODE_UP: return KEY_UP;
-    case SDL_SCANCODE_DOWN: return KEY_DOWN;
-    case SDL_SCANCODE_Z: return KEY_Z;
-    case SDL_SCANCODE_X: return KEY_X;
-    default: return KEY_OTHER;
+KeyCode SdlKeyCode(SDL_Scancode scancode, SdlLayoutLookup lookup) {
+    for (KeyCode key : {KEY_ESCAPE, KEY_SPACE, KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_Z, KEY_X}) {
+        if (scancode != SDL_SCANCODE_UNKNOWN && SdlScancodeFor(key, lookup) == scancode) {
+            return key;
+        }
     }
+    return KEY_OTHER;
 }
 
 void DevPumpEvents(bool wait) {

@@ -149,18 +149,29 @@ void SdlInputCloseAll() {
     Joysticks.clear();
 }
 
-bool KeyIsDown(KeyCode key) {
-    SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+SDL_Scancode SdlScancodeFor(KeyCode key, SdlLayoutLookup lookup) {
+    // The key labelled so in the player's layout; a layout without that letter keeps its usual place.
+    auto byLabel = [lookup](SDL_Keycode label, SDL_Scancode usual) {
+        const SDL_Scancode labelled = lookup != nullptr ? lookup(label) : SDL_SCANCODE_UNKNOWN;
+        return labelled != SDL_SCANCODE_UNKNOWN ? labelled : usual;
+    };
     switch (key) {
-    case KEY_ESCAPE: scancode = SDL_SCANCODE_ESCAPE; break;
-    case KEY_SPACE: scancode = SDL_SCANCODE_SPACE; break;
-    case KEY_LEFT: scancode = SDL_SCANCODE_LEFT; break;
-    case KEY_RIGHT: scancode = SDL_SCANCODE_RIGHT; break;
-    case KEY_UP: scancode = SDL_SCANCODE_UP; break;
-    case KEY_DOWN: scancode = SDL_SCANCODE_DOWN; break;
-    case KEY_Z: scancode = SDL_SCANCODE_Z; break;
-    case KEY_X: scancode = SDL_SCANCODE_X; break;
-    default: return false;
+    case KEY_ESCAPE: return SDL_SCANCODE_ESCAPE;
+    case KEY_SPACE: return SDL_SCANCODE_SPACE;
+    case KEY_LEFT: return SDL_SCANCODE_LEFT;
+    case KEY_RIGHT: return SDL_SCANCODE_RIGHT;
+    case KEY_UP: return SDL_SCANCODE_UP;
+    case KEY_DOWN: return SDL_SCANCODE_DOWN;
+    case KEY_Z: return byLabel(SDLK_z, SDL_SCANCODE_Z);
+    case KEY_X: return byLabel(SDLK_x, SDL_SCANCODE_X);
+    default: return SDL_SCANCODE_UNKNOWN;
+    }
+}
+
+bool KeyIsDown(KeyCode key) {
+    const SDL_Scancode scancode = SdlScancodeFor(key);
+    if (scancode == SDL_SCANCODE_UNKNOWN) {
+        return false;
     }
     const Uint8* state = SDL_GetKeyboardState(nullptr);
     const bool down = state != nullptr && state[scancode] != 0;

@@ -1,6 +1,7 @@
 // F12: the picture on the screen, as the game drew it (320x240 through its palette), saved as a PNG in
 // user_data/screenshots/ under the local date and time. A name already taken gets a number, so no
-// screenshot ever replaces another.
+// screenshot ever replaces another. A game folder without user_data/ keeps no record, and a screenshot
+// must not change that: there the shots go to screenshots/ beside where user_data/ would be.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,12 +9,13 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "platform/debug.h"
 #include "platform/sdl/sdl_device.h"
 
 namespace {
 
-constexpr const char* kFolder = "user_data/screenshots";
+constexpr const char* kUserData = "user_data";
+constexpr const char* kInUserData = "user_data/screenshots";
+constexpr const char* kBesideUserData = "screenshots";
 // More shots than this within one second would be a key stuck down; the rest are dropped.
 constexpr int kMostPerSecond = 1000;
 
@@ -40,17 +42,20 @@ bool SdlSaveScreenshot(std::string* savedPath) {
     int height = 0;
     PalEntry palette[256];
     if (!SdlShownPicture(&pixels, &width, &height, palette)) {
-        DebugOut("screenshot: nothing has been shown yet");
+        SdlNotice("screenshot: nothing has been shown yet");
         return false;
     }
     const std::vector<uint8_t> png = PngEncodeIndexed(pixels.data(), width, height, palette);
     std::error_code error;
-    std::filesystem::create_directories(kFolder, error);
+    const bool inUserData = std::filesystem::is_directory(kUserData, error);
+    const std::string folder = inUserData ? kInUserData : kBesideUserData;
+    // Only the last folder is made, never user_data/ itself.
+    std::filesystem::create_directory(folder, error);
     if (error) {
-        DebugOut(("screenshot: cannot create " + std::string(kFolder) + ": " + error.message()).c_str());
+        SdlNotice("screenshot: cannot create " + folder + ": " + error.message());
         return false;
     }
-    const std::string base = std::string(kFolder) + "/velmora-" + StampNow();
+    const std::string base = folder + "/velmora-" + StampNow();
     for (int n = 1; n <= kMostPerSecond; ++n) {
         const std::string path = n == 1 ? base + ".png" : base + "-" + std::to_string(n) + ".png";
         std::FILE* file = CreateNew(path);
@@ -60,22 +65,22 @@ bool SdlSaveScreenshot(std::string* savedPath) {
                 continue;
             }
             errno = cause;
-            DebugOut(("screenshot: cannot create " + path + ": " + std::strerror(errno)).c_str());
+            SdlNotice("screenshot: cannot create " + path + ": " + std::strerror(errno));
             return false;
         }
         const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
         const bool closed = std::fclose(file) == 0;
         if (!written || !closed) {
             std::remove(path.c_str());
-            DebugOut(("screenshot: cannot write " + path).c_str());
+            SdlNotice("screenshot: cannot write " + path);
             return false;
         }
-        DebugOut(("screenshot: " + path).c_str());
+        SdlNotice("screenshot: " + path + (inUserData ? "" : " (this folder has no user_data/)"));
         if (savedPath != nullptr) {
             *savedPath = path;
         }
         return true;
     }
-    DebugOut("screenshot: too many in one second");
+    SdlNotice("screenshot: too many in one second");
     return false;
 }
