@@ -1,0 +1,28 @@
+// The page's program: the game in its folder of the page's file system (the packaged data under
+// /game, user_data/ kept in IndexedDB), then the page is told how it ended.
+#include <emscripten/emscripten.h>
+
+#include <unistd.h>
+
+#include "platform/debug.h"
+#include "platform/web/web_device.h"
+#include "shell/shell.h"
+
+EM_JS(void, PageEnded, (int status), { VelmoraPage.ended(status); });
+EM_JS(void, PageNoStorage, (), { VelmoraPage.noStorage(); });
+
+int main() {
+    if (!WebUserDataMount()) {
+        // The game still runs; only its record is forgotten with the page.
+        DebugOut("This browser keeps no files for this page: the record lasts until the page is closed.");
+        PageNoStorage();
+    }
+    if (chdir("/game") != 0) {
+        DebugOut("The game's data is missing from the page.");
+        PageEnded(1);
+        return 1;
+    }
+    const int status = WinMain();
+    PageEnded(status);
+    return status;
+}
