@@ -74,3 +74,22 @@ target_link_options(velmora-replay PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sEXIT_RUNTIME=1)
 set_target_properties(velmora-autopilot PROPERTIES EXCLUDE_FROM_ALL ON)
+
+# The browser build's tests (scripts/test.sh runs them with ctest in build-web/): the replay tool in
+# WebAssembly against the native one, and the page played in headless Chromium. They need the native
+# replay tool beside the generator, and Debian's python3 (which has python3-selenium).
+if(EXISTS "${VELMORA_HOST_BIN}/velmora-replay")
+  enable_testing()
+  set(VELMORA_WEB_TEST_ENV
+    "VELMORA_NATIVE_REPLAY=${VELMORA_HOST_BIN}/velmora-replay"
+    "VELMORA_WASM_REPLAY=$<TARGET_FILE:velmora-replay>"
+    "VELMORA_DATA=${VELMORA_WEB_DATA_DIR}"
+    "VELMORA_SITE=${VELMORA_SITE_DIR}"
+    "VELMORA_E2E_DIR=${PROJECT_SOURCE_DIR}/tests/e2e")
+  foreach(name replay play record)
+    add_test(NAME web.${name} COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/${name}_test.py)
+    set_tests_properties(web.${name} PROPERTIES ENVIRONMENT "${VELMORA_WEB_TEST_ENV}" TIMEOUT 300 LABELS web)
+  endforeach()
+else()
+  message(STATUS "web.cmake: no native velmora-replay in ${VELMORA_HOST_BIN}: the browser tests are left out")
+endif()
