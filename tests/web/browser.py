@@ -51,9 +51,9 @@ def require_browser():
 class Site:
     """The site served on 127.0.0.1 on a free port, for the life of the object."""
 
-    def __init__(self):
-        self.process = subprocess.Popen([sys.executable, str(SERVE), str(SITE), "0"], stdout=subprocess.PIPE,
-                                        text=True)
+    def __init__(self, folder=None):
+        self.process = subprocess.Popen([sys.executable, str(SERVE), str(folder or SITE), "0"],
+                                        stdout=subprocess.PIPE, text=True)
         self.address = self.process.stdout.readline().strip()
         if not self.address.startswith("http://127.0.0.1:"):
             self.close()
@@ -89,12 +89,15 @@ def stop_browser(driver):
 
 
 class PageTest(unittest.TestCase):
-    """A test class with the site served and one browser for all its tests."""
+    """A test class with the site (or the folder it names in `served`) served and one browser for all
+    its tests."""
+
+    served = None
 
     @classmethod
     def setUpClass(cls):
         require_browser()
-        cls.site = Site()
+        cls.site = Site(cls.served)
         cls.driver = start_browser()
 
     @classmethod

@@ -136,9 +136,10 @@
 
     // ---- Waiting for the next frame ----------------------------------------------------------
 
-    // Timers wake late by a millisecond or so, and nested ones are held to 4 ms at least; so the last
-    // stretch of a wait is made of message turns, which are not held back.
-    const LAST_STRETCH_MS = 1.5;
+    // Timers wake late (in headless Chromium on a busy machine: 0.3 ms at the median, 0.6 ms at nine in
+    // ten), and nested ones are held to 4 ms at least; so the last stretch of a wait is made of message
+    // turns, which are not held back but keep the page's thread busy while they last.
+    const LAST_STRETCH_MS = 1.0;
     const turns = new MessageChannel();
     let turnWaiters = [];
     turns.port1.onmessage = () => {
@@ -338,7 +339,11 @@
             if (state === 'running') Module._WebPressKey(KEY.SPACE);
         });
         touch.addEventListener('contextmenu', (event) => event.preventDefault());
-        const showTouch = () => { touch.hidden = false; };
+        const showTouch = () => {
+            touch.hidden = false;
+            document.body.classList.add('touch');
+            prompt.textContent = 'Tap to play';
+        };
         if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) showTouch();
         window.addEventListener('touchstart', showTouch, {passive: true, once: true});
     }
@@ -364,9 +369,10 @@
         if (state === 'failed') return;
         if (status === 0) {
             state = 'ended';
-            showNotice('Velmora has ended', [], 'Play again', () => location.reload());
+            showNotice('Velmora has ended', 'Escape closes the game, as on the desktop.', 'Play again',
+                       () => location.reload());
         } else if (!shownFrame) {
-            fail('Velmora could not start', 'The game stopped while starting up:');
+            fail('Velmora could not start', ['The game stopped while starting up. What it reported:']);
         } else {
             fail('Velmora stopped', 'The game stopped unexpectedly:');
         }
@@ -396,12 +402,19 @@
 
     // ---- Loading -------------------------------------------------------------------------------
 
-    window.addEventListener('error', (event) => {
-        fail('Velmora stopped', String(event.message || event.error || 'An error in the page.'));
-    });
-    window.addEventListener('unhandledrejection', (event) => {
-        fail('Velmora stopped', String(event.reason));
-    });
+    // A failure in words: what could not be fetched, or what stopped the game.
+    function failWith(what) {
+        const text = String(what || 'An error in the page.');
+        if (/velmora\.data/.test(text)) {
+            fail('Velmora could not load', ['The game\'s data (velmora.data) could not be fetched from the site.', text]);
+        } else if (/velmora\.wasm|wasm/i.test(text) && state === 'loading') {
+            fail('Velmora could not load', ['The game\'s program (velmora.wasm) could not be loaded.', text]);
+        } else {
+            fail('Velmora stopped', text);
+        }
+    }
+    window.addEventListener('error', (event) => failWith(event.message || event.error));
+    window.addEventListener('unhandledrejection', (event) => failWith(event.reason));
     fullscreenButton.addEventListener('click', () => {
         toggleFullscreen();
         fullscreenButton.blur();  // so Space and Enter go on reaching the game, not the button
@@ -423,7 +436,7 @@
             const share = parts && Number(parts[2]) > 0 ? ` ${Math.floor(100 * parts[1] / parts[2])} %` : '';
             showNotice('Velmora', `Loading…${share}`);
         },
-        onAbort: (what) => fail('Velmora stopped', String(what)),
+        onAbort: failWith,
     };
     const script = document.createElement('script');
     script.src = 'velmora.js';
