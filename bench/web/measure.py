@@ -104,6 +104,43 @@ def pacing(seconds):
         site.close()
 
 
+def sound():
+    """What the page plays when a game starts: the door's creak, taken from the output blocks, against
+    the length of its sound file."""
+    print(f"== The sound of a game's start, as the page's output plays it (load {load()})")
+    wave = BUILD / "data" / "wave" / "錆付いた扉.wav"
+    raw = wave.read_bytes()
+    rate = int.from_bytes(raw[24:28], "little")
+    data_at = raw.find(b"data")
+    file_seconds = int.from_bytes(raw[data_at + 4:data_at + 8], "little") / rate
+    site = browser.Site()
+    driver = browser.start_browser()
+    try:
+        driver.get(site.address)
+        browser.wait_for(lambda: browser.stats(driver, "frameStarts") >= 60, 30, "the title")
+        browser.hold(driver, "z")
+        browser.wait_for(lambda: browser.stats(driver, "audio") == "running", 5, "the sound")
+        time.sleep(0.5)
+        driver.execute_script("VelmoraPage.stats.audioCapture = [];")
+        browser.hold(driver, "z")
+        time.sleep(2.5)
+        samples = driver.execute_script("""
+            const blocks = VelmoraPage.stats.audioCapture; VelmoraPage.stats.audioCapture = null;
+            const out = []; for (const b of blocks) for (const v of b) out.push(Math.round(v * 32767));
+            return out;""")
+        output_rate = browser.stats(driver, "audioRate")
+    finally:
+        browser.stop_browser(driver)
+        site.close()
+    loud = [i for i, v in enumerate(samples) if abs(v) > 33]  # above -60 dB of full scale
+    heard = (loud[-1] - loud[0]) / output_rate if loud else 0.0
+    peak = max(abs(v) for v in samples) / 32767 if samples else 0.0
+    clipped = sum(1 for v in samples if abs(v) >= 32767)
+    print(f"  output at {output_rate} Hz: {len(samples) / output_rate:.2f} s taken, the creak heard for "
+          f"{heard:.2f} s (its file: {file_seconds:.2f} s at {rate} Hz), peak {peak:.2f} of full scale, "
+          f"{clipped} samples clipped")
+
+
 def metric(metrics, name):
     driver_metrics = {m["name"]: m["value"] for m in metrics["metrics"]}
     return driver_metrics.get(name, 0.0)
@@ -174,6 +211,7 @@ def main():
     site_size()
     page_start(options.runs)
     pacing(options.seconds)
+    sound()
     frame_cost(options.native_replay, options.runs)
 
 

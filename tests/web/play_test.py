@@ -126,6 +126,29 @@ class PlayInTheBrowser(browser.PageTest):
 
         self.assertEqual(browser.console_errors(driver), [])
 
+    def test_the_640x480_display(self):
+        # ?display=1 sets Setting.ini for the visit: the 640x480 screen, each pixel doubled, showing the
+        # same title as the native game.
+        driver = self.driver
+        driver.get(f"{self.site.address}?display=1")
+        browser.wait_for(lambda: browser.stats(driver, "frameStarts") >= 60, 30, "the title")
+        browser.hold(driver, "z")
+        expected = browser.reference_title()
+        browser.wait_for(lambda: self.picture() == expected, 5, "the still title on the 640x480 screen")
+        size, uneven = driver.execute_script("""
+            const canvas = document.getElementById('screen');
+            const p = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            let uneven = 0;
+            for (let y = 0; y < canvas.height; y += 2)
+                for (let x = 0; x < canvas.width; x += 2) {
+                    const at = (dx, dy) => 4 * ((y + dy) * canvas.width + x + dx);
+                    for (const [dx, dy] of [[1, 0], [0, 1], [1, 1]])
+                        for (let c = 0; c < 3; ++c) if (p[at(dx, dy) + c] !== p[at(0, 0) + c]) { ++uneven; break; }
+                }
+            return [[canvas.width, canvas.height], uneven];""")
+        self.assertEqual(size, [640, 480])
+        self.assertEqual(uneven, 0, "pixels of the 640x480 screen are not doubled")
+
     def press_pad_button(self, button):
         """A game pad in the standard layout with one button held for 0.4 s (d-pad: 12 up, 13 down,
         14 left, 15 right), as the Gamepad API would report it."""

@@ -4,12 +4,17 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "platform/debug.h"
 #include "platform/web/web_device.h"
 #include "shell/shell.h"
 
 EM_JS(void, PageEnded, (int status), { VelmoraPage.ended(status); });
 EM_JS(void, PageNoStorage, (), { VelmoraPage.noStorage(); });
+// The page's ?display=N: the value Setting.ini holds for this visit (0: 320x240, other: 640x480), or -1
+// to keep the packaged file.
+EM_JS(int, PageDisplaySetting, (), { return VelmoraPage.displaySetting(); });
 
 int main() {
     if (!WebUserDataMount()) {
@@ -21,6 +26,14 @@ int main() {
         DebugOut("The game's data is missing from the page.");
         PageEnded(1);
         return 1;
+    }
+    const int display = PageDisplaySetting();
+    if (display >= 0) {
+        // Only this visit's copy in the page's memory changes; the game reads it as ever.
+        if (std::FILE* setting = std::fopen("Setting.ini", "wb")) {
+            std::fprintf(setting, "Display=%d\n", display);
+            std::fclose(setting);
+        }
     }
     const int status = WinMain();
     PageEnded(status);

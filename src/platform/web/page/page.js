@@ -28,8 +28,10 @@
         frameStarts: 0,          // frames begun (the game reads its pad at the start of each)
         frameStartTimes: new Float64Array(8192),  // performance.now() of the latest starts, as a ring
         audio: 'none',           // none, waiting (for the first click or key), running, unavailable
+        audioRate: 0,            // the output's sample rate
         audioFrames: 0,          // sound frames the output has taken
         audioPeak: 0,            // the loudest sample since the tests last cleared it
+        audioCapture: null,      // set to [] to keep every block of the left channel from then on
         userDataSaves: 0,        // writes of user_data/ to IndexedDB finished
         status: null,            // how the game ended
     };
@@ -180,6 +182,7 @@
         for (let i = 0; i < frames; ++i) peak = Math.max(peak, Math.abs(left[i]), Math.abs(right[i]));
         stats.audioPeak = peak;
         stats.audioFrames += frames;
+        if (stats.audioCapture) stats.audioCapture.push(left.slice());
         return [left, right];
     }
 
@@ -247,6 +250,7 @@
             return;
         }
         audio.context = ctx;
+        stats.audioRate = ctx.sampleRate;
         const begin = () => {
             if (ctx.state === 'running') audioRunning();
         };
@@ -385,6 +389,12 @@
         return Number(asked);
     }
 
+    // ?display=N: Setting.ini's value for this visit (0: the 320x240 screen, other: 640x480); -1: as packaged.
+    function displaySetting() {
+        const asked = new URLSearchParams(location.search).get('display');
+        return asked !== null && /^\d{1,6}$/.test(asked) ? Number(asked) : -1;
+    }
+
     function noStorage() {
         const line = document.getElementById('storage');
         line.hidden = false;
@@ -396,7 +406,7 @@
 
     window.VelmoraPage = {
         openWindow, showCursor, present, frameStarted, toggleFullscreen, saveScreenshot, sleepUntil,
-        openAudio, closeAudio, touchKeys: () => touchKeys, clockStart, debug, ended, noStorage, userDataSaved,
+        openAudio, closeAudio, touchKeys: () => touchKeys, clockStart, displaySetting, debug, ended, noStorage, userDataSaved,
         stats,
     };
 
