@@ -138,9 +138,11 @@
 
     // ---- Waiting for the next frame ----------------------------------------------------------
 
-    // Timers wake late (in headless Chromium on a busy machine: 0.3 ms at the median, 0.6 ms at nine in
-    // ten), and nested ones are held to 4 ms at least; so the last stretch of a wait is made of message
-    // turns, which are not held back but keep the page's thread busy while they last.
+    // Timers count whole milliseconds, wake late (in headless Chromium: 0.2 ms at the median when the
+    // page is otherwise idle, more on a busy machine), and once nested five deep are held to 4 ms at
+    // least. So a wait sleeps on a timer for whole milliseconds only, and its last stretch, one to two
+    // milliseconds, is made of message turns, which are not held back but keep the page's thread busy
+    // while they last.
     const LAST_STRETCH_MS = 1.0;
     const turns = new MessageChannel();
     let turnWaiters = [];
@@ -159,7 +161,7 @@
             const step = () => {
                 const left = due - performance.now();
                 if (left <= 0) resolve();
-                else if (left > LAST_STRETCH_MS) setTimeout(step, left - LAST_STRETCH_MS);
+                else if (left >= LAST_STRETCH_MS + 1) setTimeout(step, Math.floor(left - LAST_STRETCH_MS));
                 else nextTurn(step);
             };
             // The page gets its turn even when the time has come already.
