@@ -2,12 +2,16 @@
 """The game played in a real browser: headless Chromium on the site served on 127.0.0.1.
 
 One visit, in the order a player makes it: the title comes up (the same pixels as the native game),
-the first key starts the sound, Z twice starts a game whose stage is drawn and heard, the arrows, a game
-pad and the touch pad move the view, Space pauses, the game stands still while the page is behind
-another, Escape ends it and the page says so. The console shows no error on the way.
+the first key starts the sound, F12 downloads the picture, Alt+Enter and F11 switch full screen, Z
+twice starts a game whose stage is drawn and heard, the arrows, a game pad and the touch pad move the
+view, Space pauses, the game stands still while the page is behind another, Escape ends it and the page
+says so. The console shows no error on the way. Then the 640x480 screen.
 """
+import shutil
+import tempfile
 import time
 import unittest
+from pathlib import Path
 
 import browser
 from browser import Keys
@@ -37,6 +41,18 @@ class PlayInTheBrowser(browser.PageTest):
                 break
         return best
 
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.downloads = Path(tempfile.mkdtemp(prefix="velmora-downloads-"))
+        cls.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                   {"behavior": "allow", "downloadPath": str(cls.downloads)})
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.downloads, ignore_errors=True)
+
     def test_a_visit(self):
         driver = self.driver
         driver.get(self.site.address)
@@ -56,6 +72,17 @@ class PlayInTheBrowser(browser.PageTest):
         browser.wait_for(lambda: self.picture() == expected, 5, "the still title as the native game shows it")
         browser.wait_for(lambda: browser.stats(driver, "audio") == "running", 5, "the sound to start")
         self.assertFalse(prompt.is_displayed())
+
+        # F12 downloads the picture as a 320x240 PNG; Alt+Enter and F11 switch full screen.
+        browser.hold(driver, Keys.F12)
+        shots = browser.wait_for(lambda: list(self.downloads.glob("velmora-*.png")), 5, "the screenshot")
+        self.assertEqual(browser.read_png(shots[0]), (320, 240, expected))
+        fullscreen = "return !!document.fullscreenElement;"
+        browser.ActionChains(driver).key_down(Keys.ALT).key_down(Keys.ENTER).pause(0.1).key_up(Keys.ENTER) \
+            .key_up(Keys.ALT).perform()
+        browser.wait_for(lambda: driver.execute_script(fullscreen), 3, "full screen after Alt+Enter")
+        browser.hold(driver, Keys.F11)
+        browser.wait_for(lambda: not driver.execute_script(fullscreen), 3, "a window again after F11")
 
         # Z again starts a game: the door creaks and, once the title has faded out and the stage in,
         # the stage is drawn by lamplight.
