@@ -145,7 +145,8 @@ def screen(driver):
             }
         }
         let text = '';
-        for (let i = 0; i < rgb.length; i += 8192) text += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
+        for (let i = 0; i < rgb.length; i += 8192)
+            text += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
         return [btoa(text), canvas.width, canvas.height];
     """)
     return base64.b64decode(encoded)

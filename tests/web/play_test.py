@@ -182,7 +182,8 @@ class PlayInTheBrowser(browser.PageTest):
         self.driver.execute_script("""
             const held = arguments[0];
             const pad = {connected: true, mapping: 'standard', id: 'test pad', index: 0, axes: [0, 0, 0, 0],
-                         buttons: Array.from({length: 17}, (_, i) => ({pressed: i === held, value: i === held ? 1 : 0}))};
+                         buttons: Array.from({length: 17},
+                                             (_, i) => ({pressed: i === held, value: i === held ? 1 : 0}))};
             navigator.getGamepads = () => [null, pad];
             setTimeout(() => { navigator.getGamepads = () => []; }, 400);""", button)
         time.sleep(0.45)

@@ -147,7 +147,8 @@ void WebEventsStart() {
     Listening = true;
     std::memset(HeldBy, 0, sizeof HeldBy);
     EmscriptenVisibilityChangeEvent visibility;
-    PageVisible = emscripten_get_visibility_status(&visibility) != EMSCRIPTEN_RESULT_SUCCESS || !visibility.hidden;
+    PageVisible =
+        emscripten_get_visibility_status(&visibility) != EMSCRIPTEN_RESULT_SUCCESS || !visibility.hidden;
     PageFocused = PageHasFocus() != 0;
     // The window is made active (WinCreate queues that after this); a page opened behind another
     // window or in a tab not shown is told otherwise when the loop first looks at its messages.

@@ -408,8 +408,8 @@
 
     window.VelmoraPage = {
         openWindow, showCursor, present, frameStarted, toggleFullscreen, saveScreenshot, sleepUntil,
-        openAudio, closeAudio, touchKeys: () => touchKeys, clockStart, displaySetting, debug, ended, noStorage, userDataSaved,
-        stats,
+        openAudio, closeAudio, touchKeys: () => touchKeys, clockStart, displaySetting, debug, ended, noStorage,
+        userDataSaved, stats,
     };
 
     // ---- Loading -------------------------------------------------------------------------------
@@ -418,7 +418,8 @@
     function failWith(what) {
         const text = String(what || 'An error in the page.');
         if (/velmora\.data/.test(text)) {
-            fail('Velmora could not load', ['The game\'s data (velmora.data) could not be fetched from the site.', text]);
+            fail('Velmora could not load',
+                 ['The game\'s data (velmora.data) could not be fetched from the site.', text]);
         } else if (/velmora\.wasm|wasm/i.test(text) && state === 'loading') {
             fail('Velmora could not load', ['The game\'s program (velmora.wasm) could not be loaded.', text]);
         } else {
