@@ -428,6 +428,8 @@
     }
     window.addEventListener('error', (event) => failWith(event.message || event.error));
     window.addEventListener('unhandledrejection', (event) => failWith(event.reason));
+    // Where the page may not go full screen (an iPhone, a frame that forbids it), no button offers it.
+    if (!(document.fullscreenEnabled || document.webkitFullscreenEnabled)) fullscreenButton.hidden = true;
     fullscreenButton.addEventListener('click', () => {
         toggleFullscreen();
         fullscreenButton.blur();  // so Space and Enter go on reaching the game, not the button
