@@ -1,6 +1,8 @@
-// The game program: everything happens in the shell's WinMain.
+// The game program: the device's entry (command line, data folder, failures in plain words) around the
+// shell's WinMain, where everything of the game happens.
+#include "platform/entry.h"
 #include "shell/shell.h"
 
-int main() {
-    return WinMain();
+int main(int argc, char** argv) {
+    return PlatformMain(argc, argv, WinMain);
 }

@@ -8,6 +8,7 @@
 #include "platform/core_internal.h"
 #include "platform/device.h"
 #include "platform/display_internal.h"
+#include "platform/report.h"
 
 namespace {
 
@@ -15,6 +16,13 @@ namespace {
 DispDevice* Shown = nullptr;
 bool VisibleWritten = false;
 bool PaletteChanged = false;
+
+// A step of the display's set-up failed: noted for the plain-words report. Answers `answer`.
+template <typename T>
+T SetupFailed(T answer) {
+    ReportNote(REPORT_DISPLAY);
+    return answer;
+}
 
 // The largest off-screen surface.
 constexpr int SURFACE_MAX_SIDE = 8192;
@@ -79,18 +87,18 @@ void DispPresentIfChanged() {
     const PalEntry* palette = primary->palette ? primary->palette->entries : black;
     DevPresent(primary->chain[0].data(), primary->width, primary->height, primary->pitch, palette,
                newFrame);
+    if (newFrame) ReportShown();
 }
 
 DispDevice* DispCreate() {
-    if (DevFault(FAULT_DISP_CREATE)) return nullptr;
-    if (!DevDisplayOpen()) return nullptr;
+    if (DevFault(FAULT_DISP_CREATE) || !DevDisplayOpen()) return SetupFailed<DispDevice*>(nullptr);
     DispDevice* dev = new DispDevice{};
     Shown = dev;
     return dev;
 }
 
 bool DispSetExclusive(DispDevice* dev) {
-    if (dev == nullptr || DevFault(FAULT_DISP_EXCLUSIVE)) return false;
+    if (dev == nullptr || DevFault(FAULT_DISP_EXCLUSIVE)) return SetupFailed(false);
     dev->exclusive = true;
     return true;
 }
@@ -98,14 +106,14 @@ bool DispSetExclusive(DispDevice* dev) {
 bool DispSetMode(DispDevice* dev, int width, int height, int bitsPerPixel) {
     if (dev == nullptr || bitsPerPixel != 8) return false;
     bool known = (width == 320 && height == 240) || (width == 640 && height == 480);
-    if (!known || !DevDisplayMode(width, height, bitsPerPixel)) return false;
+    if (!known || !DevDisplayMode(width, height, bitsPerPixel)) return SetupFailed(false);
     dev->width = width;
     dev->height = height;
     return true;
 }
 
 DispSurface* DispCreatePrimary(DispDevice* dev, int backBuffers) {
-    if (dev == nullptr || DevFault(FAULT_DISP_PRIMARY)) return nullptr;
+    if (dev == nullptr || DevFault(FAULT_DISP_PRIMARY)) return SetupFailed<DispSurface*>(nullptr);
     if (dev->width == 0 || dev->primary != nullptr) return nullptr;
     if (backBuffers < 0 || backBuffers > MAX_BACK_BUFFERS) return nullptr;
     DispSurface* primary = new DispSurface{};
@@ -132,13 +140,13 @@ DispSurface* DispCreatePrimary(DispDevice* dev, int backBuffers) {
 }
 
 DispSurface* DispGetBackBuffer(DispSurface* primary) {
-    if (primary == nullptr || DevFault(FAULT_DISP_BACKBUFFER)) return nullptr;
+    if (primary == nullptr || DevFault(FAULT_DISP_BACKBUFFER)) return SetupFailed<DispSurface*>(nullptr);
     if (primary->kind != DISP_PRIMARY) return nullptr;
     return primary->back;
 }
 
 DispPalette* DispCreatePalette(DispDevice* dev, const PalEntry entries[256]) {
-    if (dev == nullptr || DevFault(FAULT_DISP_PALETTE)) return nullptr;
+    if (dev == nullptr || DevFault(FAULT_DISP_PALETTE)) return SetupFailed<DispPalette*>(nullptr);
     DispPalette* palette = new DispPalette{};
     palette->dev = dev;
     palette->refs = 1;
@@ -148,7 +156,7 @@ DispPalette* DispCreatePalette(DispDevice* dev, const PalEntry entries[256]) {
 }
 
 bool DispAttachPalette(DispSurface* primary, DispPalette* palette) {
-    if (primary == nullptr || palette == nullptr || DevFault(FAULT_DISP_ATTACH)) return false;
+    if (primary == nullptr || palette == nullptr || DevFault(FAULT_DISP_ATTACH)) return SetupFailed(false);
     // Only the visible surface takes a palette: it is the display's.
     if (primary->kind != DISP_PRIMARY) return false;
     if (primary->palette == palette) return true;

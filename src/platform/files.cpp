@@ -7,22 +7,36 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/device.h"
+#include "platform/report.h"
 
 namespace {
 
 // Opens a game path for reading; answers the descriptor and its size, or -1 when it cannot be opened
-// or is not a regular file (a folder where a file should be is refused here).
+// or is not a regular file (a folder where a file should be is refused here). Either way the file is
+// noted for the plain-words report.
 int OpenRegular(const char* path, uint64_t* size) {
     std::string host = FileHostPath(path);
     int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        const int error = errno;
+        ReportNote(error == ENOENT ? REPORT_FILE_MISSING : REPORT_FILE_UNREADABLE, path, std::strerror(error));
+        return -1;
+    }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    if (::fstat(fd, &st) != 0) {
+        ReportNote(REPORT_FILE_UNREADABLE, path, std::strerror(errno));
         ::close(fd);
         return -1;
     }
+    if (!S_ISREG(st.st_mode) || st.st_size < 0) {
+        ReportNote(REPORT_FILE_UNREADABLE, path, S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a plain file");
+        ::close(fd);
+        return -1;
+    }
+    ReportNote(REPORT_FILE_OPENED, path);
     *size = uint64_t(st.st_size);
     return fd;
 }
@@ -67,7 +81,10 @@ std::string FileHostPath(const char* path) {
 
 bool FileReadAll(const char* path, std::vector<uint8_t>* out, size_t maxBytes) {
     out->clear();
-    if (DevFault(FAULT_FILE_READ)) return false;
+    if (DevFault(FAULT_FILE_READ)) {
+        ReportNote(REPORT_FILE_UNREADABLE, path, std::strerror(EIO));
+        return false;
+    }
     uint64_t size = 0;
     int fd = OpenRegular(path, &size);
     if (fd < 0) return false;
@@ -78,10 +95,12 @@ bool FileReadAll(const char* path, std::vector<uint8_t>* out, size_t maxBytes) {
     out->resize(size_t(size));
     // One byte more than the size asks for tells a file that grew since fstat.
     long long got = ReadFully(fd, out->data(), out->size());
+    const int error = errno;
     uint8_t extra;
     bool grew = got == (long long)size && ReadFully(fd, &extra, 1) != 0;
     ::close(fd);
     if (got != (long long)size || grew) {
+        ReportNote(REPORT_FILE_UNREADABLE, path, got < 0 ? std::strerror(error) : "it changed while it was read");
         out->clear();
         return false;
     }
@@ -95,8 +114,10 @@ bool FileReadHead(const char* path, std::vector<uint8_t>* out, size_t maxBytes) 
     if (fd < 0) return false;
     out->resize(size < maxBytes ? size_t(size) : maxBytes);
     long long got = ReadFully(fd, out->data(), out->size());
+    const int error = errno;
     ::close(fd);
     if (got < 0) {
+        ReportNote(REPORT_FILE_UNREADABLE, path, std::strerror(error));
         out->clear();
         return false;
     }

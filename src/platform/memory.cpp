@@ -4,10 +4,12 @@
 #include <cstdlib>
 
 #include "platform/device.h"
+#include "platform/report.h"
 
 void* MemAlloc(size_t bytes) {
-    if (DevFault(FAULT_MEM_ALLOC)) return nullptr;
-    return std::malloc(bytes == 0 ? 1 : bytes);
+    void* block = DevFault(FAULT_MEM_ALLOC) ? nullptr : std::malloc(bytes == 0 ? 1 : bytes);
+    if (block == nullptr) ReportNote(REPORT_MEMORY);
+    return block;
 }
 
 void MemFree(void* block) { std::free(block); }

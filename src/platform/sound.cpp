@@ -6,6 +6,7 @@
 
 #include "platform/core_internal.h"
 #include "platform/device.h"
+#include "platform/report.h"
 #include "platform/sound_internal.h"
 
 namespace {
@@ -51,15 +52,26 @@ bool IsSampleBuffer(const SndBuffer* buffer) { return buffer != nullptr && !buff
 void SndSetCallHook(SndCallHook hook) { CallHook = hook; }
 
 SndDevice* SndCreateDevice() {
-    if (DevFault(FAULT_SND_CREATE)) return nullptr;
-    if (!DevAudioOpen()) return nullptr;
+    if (DevFault(FAULT_SND_CREATE) || !DevAudioOpen()) {
+        ReportNote(REPORT_SOUND);
+        return nullptr;
+    }
     return new SndDevice{};
 }
 
-bool SndSetCooperative(SndDevice* dev) { return dev != nullptr && !DevFault(FAULT_SND_COOPERATIVE); }
+bool SndSetCooperative(SndDevice* dev) {
+    if (dev == nullptr || DevFault(FAULT_SND_COOPERATIVE)) {
+        ReportNote(REPORT_SOUND);
+        return false;
+    }
+    return true;
+}
 
 SndBuffer* SndCreatePrimary(SndDevice* dev) {
-    if (dev == nullptr || DevFault(FAULT_SND_PRIMARY)) return nullptr;
+    if (dev == nullptr || DevFault(FAULT_SND_PRIMARY)) {
+        ReportNote(REPORT_SOUND);
+        return nullptr;
+    }
     SndBuffer* buffer = new SndBuffer{};
     buffer->dev = dev;
     buffer->primary = true;

@@ -5,6 +5,7 @@
 
 #include "platform/core_internal.h"
 #include "platform/device.h"
+#include "platform/report.h"
 
 namespace {
 
@@ -22,9 +23,15 @@ constexpr int32_t WINDOW_Y = 100;
 void WinClearQueue() { Queue.clear(); }
 
 bool WinCreate(const char* title, int width, int height) {
-    if (DevFault(FAULT_WINDOW)) return false;
+    if (DevFault(FAULT_WINDOW)) {
+        ReportNote(REPORT_WINDOW);
+        return false;
+    }
     if (width <= 0 || height <= 0) return false;
-    if (!DevWindowCreate(title, width, height)) return false;
+    if (!DevWindowCreate(title, width, height)) {
+        ReportNote(REPORT_WINDOW);
+        return false;
+    }
     WindowExists = true;
     ClientWidth = width;
     ClientHeight = height;

@@ -48,14 +48,6 @@ std::string Rgb(const fs::path& picture) {
     return out;
 }
 
-std::string Field(const std::string& line, const char* name) {
-    std::smatch m;
-    if (std::regex_search(line, m, std::regex(std::string("\"") + name + "\":([a-z0-9-]+)"))) {
-        return m[1];
-    }
-    return "";
-}
-
 // Plays a little: starts a game from the title, walks, raises the lamp, pauses, takes a screenshot and
 // quits. Times are generous; what the game made of them is what the recorder kept.
 void Play() {
@@ -132,9 +124,9 @@ TEST(FlightRecorder, TheRealGamesRunReplaysToTheSameGame) {
     }
     ASSERT_EQ(lines.size(), run.endFrame) << "the replay ran as many frames as the game";
     const std::string& atShot = lines[run.screenshotFrame - 1];
-    EXPECT_EQ(Field(atShot, "sceneNo"), "1") << "the play never reached a game; the comparison would say little";
-    EXPECT_EQ(Field(atShot, "pauseFlag"), "true") << "the replay paused where the game did";
-    EXPECT_EQ(Field(lines.back(), "pauseFlag"), "true");
+    EXPECT_EQ(TraceField(atShot, "sceneNo"), "1") << "the play never reached a game; the comparison would say little";
+    EXPECT_EQ(TraceField(atShot, "pauseFlag"), "true") << "the replay paused where the game did";
+    EXPECT_EQ(TraceField(lines.back(), "pauseFlag"), "true");
 
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06llu.bmp", static_cast<unsigned long long>(run.screenshotFrame));

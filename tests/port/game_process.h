@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -52,6 +53,15 @@ inline void MakeDataFolder(const fs::path& folder) {
     fs::copy_file(fs::path(VELMORA_GAME_DIR) / "Setting.ini", folder / "Setting.ini");
 }
 
+// A plain field (a number, true or false) of a line of velmora-replay's trace; empty when absent.
+inline std::string TraceField(const std::string& line, const char* name) {
+    std::smatch m;
+    if (std::regex_search(line, m, std::regex(std::string("\"") + name + "\":([a-z0-9-]+)"))) {
+        return m[1];
+    }
+    return "";
+}
+
 // The exit status of a shell command, -1 when it did not exit normally.
 inline int Shell(const std::string& command) {
     const int status = std::system(command.c_str());
@@ -71,7 +81,9 @@ inline void Tap(const std::string& key, double seconds = 0.12) {
 
 class GameProcess {
 public:
-    // Starts `program` in `folder` with the given extra environment; its standard error goes to `errors`.
+    // Starts `program` in `folder` with the given extra environment (an empty value unsets the name); its
+    // standard error goes to `errors`. A failure is told on standard error only, never in a message box
+    // that would wait for a click, unless the environment given sets VELMORA_NO_MESSAGE_BOX otherwise.
     GameProcess(const fs::path& program, const fs::path& folder, const fs::path& errors,
                 std::vector<std::pair<std::string, std::string>> environment = {}) {
         pid_ = fork();
@@ -80,6 +92,7 @@ public:
                 _exit(126);
             }
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("VELMORA_NO_MESSAGE_BOX", "1", 1);
             for (const auto& [name, value] : environment) {
                 if (value.empty()) {
                     unsetenv(name.c_str());

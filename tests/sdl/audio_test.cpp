@@ -13,6 +13,7 @@
 #include "platform/device.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sound.h"
+#include "platform/sound_internal.h"
 
 namespace {
 
@@ -90,14 +91,61 @@ TEST(SdlAudio, PlayingBufferIsHeardAtItsPitch) {
     std::remove(file.c_str());
 }
 
-TEST(SdlAudio, NoSoundDeviceFailsAndLeavesSdlDown) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    EXPECT_FALSE(DevAudioOpen());
-    EXPECT_EQ(SdlAudioRate(), 0);
-    EXPECT_EQ(SDL_WasInit(0), 0u);
-    DevAudioLock();  // harmless while closed
+// Whether the mixer still counts the buffer as playing (its end not reached).
+bool StillPlaying(SndBuffer* buffer) {
+    DevAudioLock();
+    const bool playing = buffer->playing;
     DevAudioUnlock();
-    DevAudioClose();
+    return playing;
+}
+
+// A silent 8-bit mono buffer of the given length, playing once.
+SndBuffer* PlayOnce(SndDevice* dev, uint32_t milliseconds) {
+    const SndFormat format{1, 1, 22050, 22050, 1, 8, 0};
+    SndBuffer* buffer = SndCreateBuffer(dev, format, 22050 * milliseconds / 1000);
+    if (buffer != nullptr) {
+        SndPlay(buffer, false);
+    }
+    return buffer;
+}
+
+TEST(SdlAudio, WithoutASoundOutputTheMixerPlaysIntoSilenceAtThePaceOfSound) {
+    struct Case {
+        const char* name;
+        const char* driver;
+        const char* file;  // SDL_DISKAUDIOFILE
+    };
+    const Case cases[] = {
+        {"a driver that does not exist", "no-such-driver", nullptr},
+        {"a device that cannot be opened", "disk", "/nonexistent-folder/sound.raw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        if (c.file != nullptr) {
+            setenv("SDL_DISKAUDIOFILE", c.file, 1);
+        }
+        SndDevice* dev = SndCreateDevice();
+        ASSERT_NE(dev, nullptr);
+        EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+        EXPECT_GT(SdlAudioRate(), 0);
+        // The sounds are taken as a sound card would take them: a short one ends soon, a long one
+        // is still playing after the same time.
+        SndBuffer* shortSound = PlayOnce(dev, 50);
+        SndBuffer* longSound = PlayOnce(dev, 5000);
+        ASSERT_NE(shortSound, nullptr);
+        ASSERT_NE(longSound, nullptr);
+        for (int i = 0; i < 100 && StillPlaying(shortSound); ++i) {
+            SDL_Delay(10);
+        }
+        EXPECT_FALSE(StillPlaying(shortSound)) << "the silent output takes no sound";
+        EXPECT_TRUE(StillPlaying(longSound)) << "the silent output races through the sound";
+        SndReleaseBuffer(shortSound);
+        SndReleaseBuffer(longSound);
+        SndReleaseDevice(dev);
+        EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL still up after the sound device closed";
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
 }
 
 TEST(SdlAudio, SoundOutlivesTheWindowAndSdlStopsWithTheLastUser) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/report.h"
 #include "shell/game_dir.h"
 
 namespace {
@@ -16,6 +17,7 @@ struct LoopScript {
     int deactivateAt = 0;   // focus lost after this many shown frames (0: never)
     int idleCalls = 0;
     int framesAtIdle = -1;
+    bool tapZ = false;      // Z pressed and released in turn, every few frames
 };
 
 void OnFrame(void* context) {
@@ -26,6 +28,9 @@ void OnFrame(void* context) {
     }
     if (script->frames == script->closeAfter) {
         WinPostMessage(MSG_KEYDOWN, KEY_ESCAPE, 0);
+    }
+    if (script->tapZ) {
+        HeadlessSetKey(KEY_Z, script->frames / 5 % 2 == 1);
     }
 }
 
@@ -97,29 +102,69 @@ TEST_F(Program, NoFrameRunsWhileAnotherApplicationIsInFront) {
 struct StartFailure {
     const char* name;
     std::function<void(const GameFolder&)> arrange;
-    const char* lastText;  // the last failure text handed to the debug channel; nullptr: none
+    const char* lastText;    // the last failure text handed to the debug channel; nullptr: none
+    const char* plainWords;  // what the player is told, after "Velmora could not start: "
 };
+
+// A folder of links to every generated file of `part`, in place of the link to the whole folder, so a
+// test can take one file away or put another in its place.
+void UnlinkFolder(const GameFolder& folder, const char* part) {
+    const std::filesystem::path place = folder / part;
+    const std::filesystem::path source = std::filesystem::read_symlink(place);
+    std::filesystem::remove(place);
+    std::filesystem::create_directory(place);
+    for (const auto& entry : std::filesystem::directory_iterator(source)) {
+        std::filesystem::create_symlink(entry.path(), place / entry.path().filename());
+    }
+}
 
 TEST_F(Program, FailedStartUpReleasesEverythingAndReturnsNonZero) {
     const StartFailure cases[] = {
-        {"no window", [](const GameFolder&) { HeadlessFailAt(FAULT_WINDOW, 1); }, nullptr},
-        {"no display object", [](const GameFolder&) { HeadlessFailAt(FAULT_DISP_CREATE, 1); }, "CREATEEX_ERR"},
-        {"no display mode", [](const GameFolder&) { HeadlessOfferModes(false, false); }, "SETDISPLAYMODE_ERR"},
-        {"no palette object", [](const GameFolder&) { HeadlessFailAt(FAULT_DISP_PALETTE, 1); }, "CREATEPALETTE_ERR"},
+        {"no window", [](const GameFolder&) { HeadlessFailAt(FAULT_WINDOW, 1); }, nullptr,
+         "no window could be opened"},
+        {"no display object", [](const GameFolder&) { HeadlessFailAt(FAULT_DISP_CREATE, 1); }, "CREATEEX_ERR",
+         "the display could not be set up"},
+        {"no display mode", [](const GameFolder&) { HeadlessOfferModes(false, false); }, "SETDISPLAYMODE_ERR",
+         "the display could not be set up"},
+        {"no palette object", [](const GameFolder&) { HeadlessFailAt(FAULT_DISP_PALETTE, 1); }, "CREATEPALETTE_ERR",
+         "the display could not be set up"},
         {"no letter sheet",
-         [](const GameFolder& f) { std::filesystem::remove(f / "bmp/文字.bmp"); }, "LOADIMAGE_ERR"},
+         [](const GameFolder& f) { std::filesystem::remove(f / "bmp/文字.bmp"); }, "LOADIMAGE_ERR",
+         "its data file bmp/文字.bmp is missing from "},
+        {"a letter sheet that is no bitmap",
+         [](const GameFolder& f) {
+             std::filesystem::remove(f / "bmp/文字.bmp");
+             velmora_test::WriteText(f / "bmp/文字.bmp", "BM but nothing more");
+         },
+         "LOADIMAGE_ERR", "its data file bmp/文字.bmp in "},
         {"no palette bitmap",
          [](const GameFolder& f) { std::filesystem::remove(f / "bmp/アクセサリ.bmp"); },
-         "DDLoadPaletteFromFile失敗"},
+         "DDLoadPaletteFromFile失敗", "its data file bmp/アクセサリ.bmp is missing from "},
         {"no translucency table",
          [](const GameFolder& f) { std::filesystem::remove(f / "bmp/新半透明パレット.dat"); },
-         "LoadHalfBlendTable失敗"},
-        {"no sound device", [](const GameFolder&) { HeadlessFailAt(FAULT_SND_CREATE, 1); }, "DS_Init失敗！"},
-        {"no primary sound buffer", [](const GameFolder&) { HeadlessFailAt(FAULT_SND_PRIMARY, 1); }, "DS_Init失敗！"},
-        {"the first sound fails", [](const GameFolder&) { HeadlessFailAt(FAULT_SND_BUFFER, 1); },
-         "DSCreateBufferGroup失敗！"},
+         "LoadHalfBlendTable失敗", "its data file bmp/新半透明パレット.dat is missing from "},
+        {"a folder in place of the translucency table",
+         [](const GameFolder& f) {
+             std::filesystem::remove(f / "bmp/新半透明パレット.dat");
+             std::filesystem::create_directory(f / "bmp/新半透明パレット.dat");
+         },
+         "LoadHalfBlendTable失敗", "its data file bmp/新半透明パレット.dat in "},
+        {"no sound device", [](const GameFolder&) { HeadlessFailAt(FAULT_SND_CREATE, 1); }, "DS_Init失敗！",
+         "the sound output could not be set up"},
+        {"no primary sound buffer", [](const GameFolder&) { HeadlessFailAt(FAULT_SND_PRIMARY, 1); }, "DS_Init失敗！",
+         "the sound output could not be set up"},
+        {"a sound the device refuses", [](const GameFolder&) { HeadlessFailAt(FAULT_SND_BUFFER, 1); },
+         "DSCreateBufferGroup失敗！", "its data file wave/"},
         {"a duplicate fails", [](const GameFolder&) { HeadlessFailAt(FAULT_SND_DUPLICATE, 2); },
-         "DSCreateBufferGroup失敗！"},
+         "DSCreateBufferGroup失敗！", "its data file wave/"},
+        {"a sound file that is no sound",
+         [](const GameFolder& f) {
+             UnlinkFolder(f, "wave");
+             const std::filesystem::path first = *std::filesystem::directory_iterator(f / "wave");
+             std::filesystem::remove(first);
+             velmora_test::WriteText(first, "RIFF");
+         },
+         "DSCreateBufferGroup失敗！", "its data file wave/"},
     };
     for (const StartFailure& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,8 +182,32 @@ TEST_F(Program, FailedStartUpReleasesEverythingAndReturnsNonZero) {
             ASSERT_FALSE(lines.empty());
             EXPECT_EQ(lines.back(), c.lastText);
         }
+        // The player's line names what failed and, for a file, the folder it was looked for in.
+        const std::string plain = ReportExplain();
+        EXPECT_EQ(plain.rfind(std::string("Velmora could not start: ") + c.plainWords, 0), 0u) << plain;
+        if (std::string(c.plainWords).find("data file") != std::string::npos) {
+            EXPECT_NE(plain.find(folder.temp.path.string()), std::string::npos) << plain;
+        }
         ExpectAllReleased();
     }
+}
+
+TEST_F(Program, AStageThatCannotBeReadStopsAStartedGameInPlainWords) {
+    GameFolder folder(true);
+    UnlinkFolder(folder, "data");
+    std::filesystem::remove(folder / "data/ステージ１.bgd");
+    LoopScript script;
+    script.tapZ = true;        // start a game from the title
+    script.closeAfter = 2000;  // far beyond the title's fades
+    EXPECT_EQ(Run(&script), 1);
+    EXPECT_GT(script.frames, 0);
+    EXPECT_LT(script.frames, script.closeAfter);
+    const std::string plain = ReportExplain();
+    EXPECT_EQ(plain.rfind("Velmora stopped: its data file data/ステージ１.bgd is missing from " +
+                              folder.temp.path.string(), 0),
+              0u)
+        << plain;
+    ExpectAllReleased();
 }
 
 TEST_F(Program, EveryFailurePointOfStartUpEndsCleanly) {

@@ -8,7 +8,7 @@ shot="${2:-}"
 linger="${3:-2}"
 inner=$(cat <<'INNER'
 cd "$GAME_DIR" || exit 90
-SDL_AUDIODRIVER=dummy ./velmora 2>"$GAME_DIR/../smoke-stderr.txt" &
+SDL_AUDIODRIVER=dummy VELMORA_NO_MESSAGE_BOX=1 ./velmora 2>"$GAME_DIR/../smoke-stderr.txt" &
 pid=$!
 wid=""
 for _ in $(seq 100); do

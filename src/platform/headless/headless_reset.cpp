@@ -1,6 +1,7 @@
 // The memory device's state and its reset to the start.
 #include "platform/core_internal.h"
 #include "platform/headless/headless_internal.h"
+#include "platform/report.h"
 
 HeadlessState Headless;
 
@@ -10,4 +11,5 @@ void HeadlessReset() {
     DispClearChanges();
     SndStopAll();
     HeadlessInstallSoundRecord();
+    ReportClear();
 }

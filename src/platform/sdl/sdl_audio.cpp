@@ -1,5 +1,7 @@
 // Sound output: the default audio device, signed 16-bit stereo, filled by the mixer from SDL's audio
-// thread.
+// thread. Where no audio device can be opened (no sound card, a sound server that is down), the mixer
+// plays into SDL's silent driver instead, which takes the sound at the pace a sound card would: the game
+// runs and makes its sound calls exactly as with sound.
 #include <string>
 #include "platform/debug.h"
 #include "platform/device.h"
@@ -17,13 +19,11 @@ void Fill(void* userdata, Uint8* stream, int length) {
     MixerRender(reinterpret_cast<int16_t*>(stream), length / kBytesPerFrame, DeviceRate);
 }
 
-}  // namespace
-
-bool DevAudioOpen() {
-    if (Device != 0) {
-        return true;
-    }
+// Opens the audio device of the driver SDL chooses (SDL_AUDIODRIVER, else the first that works). False
+// with SDL's reason when there is none.
+bool OpenOutput(std::string* reason) {
     if (!SdlAcquire(SDL_INIT_AUDIO)) {
+        *reason = SDL_GetError();
         return false;
     }
     SDL_AudioSpec wanted{};
@@ -36,9 +36,8 @@ bool DevAudioOpen() {
     // The mixer follows whatever rate the device prefers.
     Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (Device == 0 || obtained.freq <= 0) {
-        std::string text = "SDL_OpenAudioDevice: ";
-        text += SDL_GetError();
-        DebugOut(text.c_str());
+        *reason = Device == 0 ? SDL_GetError() : "no sample rate";
+        DebugOut(("SDL_OpenAudioDevice: " + *reason).c_str());
         if (Device != 0) {
             SDL_CloseAudioDevice(Device);
             Device = 0;
@@ -49,6 +48,28 @@ bool DevAudioOpen() {
     DeviceRate = obtained.freq;
     SDL_PauseAudioDevice(Device, 0);
     return true;
+}
+
+}  // namespace
+
+bool DevAudioOpen() {
+    if (Device != 0) {
+        return true;
+    }
+    std::string reason;
+    bool opened = false;
+    {
+        SdlQuietErrors quiet;  // ALSA without a sound card prints a dozen lines of its own
+        opened = OpenOutput(&reason);
+    }
+    if (opened) {
+        return true;
+    }
+    SdlNotice("Velmora plays without sound: no sound output could be opened (" + reason + ").");
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    opened = OpenOutput(&reason);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    return opened;
 }
 
 void DevAudioClose() {

@@ -10,9 +10,31 @@
 #include "platform/window.h"
 
 // SDL's lifetime. Each user (the window, the game controllers, the sound device) takes the subsystems it
-// needs; SDL shuts down when the last user lets go.
+// needs; SDL shuts down when the last user lets go. When SdlAcquire fails, SDL_GetError says why.
 bool SdlAcquire(uint32_t subsystems);
 void SdlRelease(uint32_t subsystems);
+
+// For its lifetime, standard error goes nowhere (unless VELMORA_DEBUG asks for everything): around the
+// start of SDL's subsystems and the opening of the sound output, where system libraries that find no
+// display or no sound card print their own complaints. Only on the main thread, where no other thread
+// of ours writes to standard error.
+class SdlQuietErrors {
+public:
+    SdlQuietErrors();
+    ~SdlQuietErrors();
+    SdlQuietErrors(const SdlQuietErrors&) = delete;
+    SdlQuietErrors& operator=(const SdlQuietErrors&) = delete;
+
+private:
+    int saved_ = -1;  // the real standard error while it is quiet
+};
+
+// The debug channel (sdl_debug.cpp). Whether VELMORA_DEBUG asks for every debug text on standard error
+// as it comes; the last few texts, oldest first, for the report of a failure; and a one-line notice
+// that always reaches the player's standard error (the sound output, when there is none).
+bool SdlDebugEcho();
+std::vector<std::string> SdlDebugTrail();
+void SdlNotice(const std::string& text);
 
 // The one game window; nullptr while there is none.
 extern SDL_Window* SdlMainWindow;

@@ -1,5 +1,10 @@
 // SDL's lifetime, shared by the window, the game controllers and the sound device, and the device's
 // answer to the fault points (the real device never fails on purpose).
+#include <fcntl.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include "platform/debug.h"
 #include "platform/device.h"
@@ -19,19 +24,69 @@ void SetHints() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 }
 
+// Where no desktop is there to show a window, SDL falls back to video drivers that show nothing, and
+// the game would run unseen. Those are taken only when SDL_VIDEODRIVER asks for them by name.
+bool InvisibleVideoUnasked() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) {
+        return false;
+    }
+    const bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                           std::strcmp(driver, "evdev") == 0;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return invisible && (asked == nullptr || std::strstr(asked, driver) == nullptr);
+}
+
 }  // namespace
+
+SdlQuietErrors::SdlQuietErrors() {
+    if (SdlDebugEcho()) {
+        return;
+    }
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nowhere >= 0) {
+        ::dup2(nowhere, STDERR_FILENO);
+    }
+    if (nowhere >= 0) {
+        ::close(nowhere);
+    }
+}
+
+SdlQuietErrors::~SdlQuietErrors() {
+    if (saved_ >= 0) {
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+}
 
 bool SdlAcquire(uint32_t subsystems) {
     if (Users == 0) {
         SetHints();
     }
-    if (SDL_InitSubSystem(subsystems) != 0) {
-        std::string text = "SDL_InitSubSystem: ";
-        text += SDL_GetError();
-        DebugOut(text.c_str());
+    int started = 0;
+    {
+        // Libraries that find no display or no sound card say so on standard error themselves (Wayland
+        // without its runtime folder, ALSA without a card); the player gets our one line instead.
+        SdlQuietErrors quiet;
+        started = SDL_InitSubSystem(subsystems);
+    }
+    if (started == 0 && (subsystems & SDL_INIT_VIDEO) != 0 && InvisibleVideoUnasked()) {
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        SDL_QuitSubSystem(subsystems);
+        SDL_SetError("no display to show a window on (only SDL's %s video driver started)", driver.c_str());
+        started = -1;
+    }
+    if (started != 0) {
+        const std::string reason = SDL_GetError();
+        DebugOut(("SDL_InitSubSystem: " + reason).c_str());
         if (Users == 0) {
             SDL_Quit();
         }
+        // The caller may still ask SDL_GetError why.
+        SDL_SetError("%s", reason.c_str());
         return false;
     }
     ++Users;

@@ -1,0 +1,299 @@
+// The game program's entry on the desktop: the command line, the folder the game runs in, and a failure
+// told in plain words, on standard error and, in a desktop session, in a message box.
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+#include "platform/entry.h"
+#include "platform/report.h"
+#include "platform/sdl/sdl_device.h"
+
+#ifndef VELMORA_VERSION
+#define VELMORA_VERSION "unknown"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the command line asks for.
+struct ProgramOptions {
+    bool help = false;
+    bool version = false;
+};
+
+// The options, one row each; an option that takes a value names it (`--name VALUE` or `--name=VALUE`).
+struct OptionRow {
+    const char* name;
+    const char* alias;    // a short spelling, or nullptr
+    const char* value;    // the value's name in the usage, or nullptr when it takes none
+    const char* meaning;  // for --help
+    void (*take)(ProgramOptions* options, const char* value);
+};
+
+const OptionRow kOptions[] = {
+    {"--help", "-h", nullptr, "show this text and exit",
+     [](ProgramOptions* options, const char*) { options->help = true; }},
+    {"--version", nullptr, nullptr, "show the version and exit",
+     [](ProgramOptions* options, const char*) { options->version = true; }},
+};
+
+const OptionRow* FindOption(std::string_view name) {
+    for (const OptionRow& row : kOptions) {
+        if (name == row.name || (row.alias != nullptr && name == row.alias)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// False with the reason when the command line is not understood.
+bool ParseOptions(int argc, char** argv, ProgramOptions* options, std::string* error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        std::string_view name = argument;
+        const char* attached = nullptr;  // the value of --name=VALUE
+        const size_t equals = argument.find('=');
+        if (argument.starts_with("--") && equals != std::string_view::npos) {
+            name = argument.substr(0, equals);
+            attached = argv[i] + equals + 1;
+        }
+        const OptionRow* row = FindOption(name);
+        if (row == nullptr) {
+            *error = (argument.starts_with("-") ? "unknown option " : "unexpected argument ") + std::string(argument);
+            return false;
+        }
+        const char* value = nullptr;
+        if (row->value == nullptr && attached != nullptr) {
+            *error = std::string(name) + " takes no value";
+            return false;
+        }
+        if (row->value != nullptr) {
+            if (attached != nullptr) {
+                value = attached;
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                *error = std::string(name) + " needs " + row->value;
+                return false;
+            }
+        }
+        row->take(options, value);
+    }
+    return true;
+}
+
+std::string Usage() {
+    std::string usage = "Usage: velmora";
+    for (const OptionRow& row : kOptions) {
+        usage += std::string(" [") + row.name + (row.value != nullptr ? std::string(" ") + row.value : "") + "]";
+    }
+    return usage + "\n";
+}
+
+bool EnvironmentSays(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != 0 && std::strcmp(value, "0") != 0;
+}
+
+// Whether `folder` holds the game's data: its pictures, sounds and stages.
+bool HoldsGameData(const fs::path& folder) {
+    std::error_code error;
+    for (const char* part : {"bmp", "wave", "data"}) {
+        if (!fs::is_directory(folder / part, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string WorkingFolder() {
+    std::error_code error;
+    const fs::path folder = fs::current_path(error);
+    return error ? std::string("(unknown)") : folder.string();
+}
+
+// The folder that holds the program; empty when the system does not say.
+std::string ProgramFolder() {
+    char* base = SDL_GetBasePath();
+    std::string folder = base != nullptr ? base : "";
+    SDL_free(base);
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return folder;
+}
+
+std::string Help() {
+    const std::string here = WorkingFolder();
+    const std::string program = ProgramFolder();
+    auto holds = [](const std::string& folder) {
+        return !folder.empty() && HoldsGameData(folder) ? "holds the data" : "no data";
+    };
+    std::string help =
+        "Velmora " VELMORA_VERSION ": a small dark action game. Walk a stage that wraps around at its edges\n"
+        "by the light of your lamp, open a hundred chests looking for the exit, and flee the ghosts.\n\n" +
+        Usage() + "\nOptions:\n";
+    for (const OptionRow& row : kOptions) {
+        std::string left = std::string(row.name) + (row.alias != nullptr ? std::string(", ") + row.alias : "") +
+                           (row.value != nullptr ? std::string(" ") + row.value : "");
+        left.resize(std::max<size_t>(left.size() + 2, 28), ' ');
+        help += "  " + left + row.meaning + "\n";
+    }
+    help +=
+        "\n"
+        "Data: the pictures, sounds and stages (the folders bmp, wave and data) and Setting.ini are read\n"
+        "from the working folder when it holds them, otherwise from the folder of the program:\n"
+        "  working folder:   " + here + " (" + holds(here) + ")\n"
+        "  program's folder: " + (program.empty() ? "(unknown)" : program) + " (" + holds(program) + ")\n"
+        "The installed launcher starts the game in the player's own folder,\n"
+        "${XDG_DATA_HOME:-~/.local/share}/velmora.\n"
+        "\n"
+        "Keys:\n"
+        "  arrow keys                  walk (eight ways)\n"
+        "  Z                           open the chest ahead; start a game on the title;\n"
+        "                              skip the stage-clear banner\n"
+        "  X                           hold to turn without walking\n"
+        "  Space                       pause and resume\n"
+        "  Escape                      quit at once\n"
+        "  Alt+Enter, F11              full screen or a window\n"
+        "  F12                         save a screenshot\n"
+        "A game controller works too: the d-pad or left stick walks, the south button (A) opens, the east\n"
+        "button (B) turns.\n"
+        "\n"
+        "Files in the data folder (the game writes only where user_data/ exists):\n"
+        "  Setting.ini                 Display=0: the 320x240 screen; any other value: 640x480\n"
+        "  user_data/Record.dat        the record: the most stages cleared in one game\n"
+        "  user_data/screenshots/      the screenshots of F12\n"
+        "  user_data/last-run.replay   the keys of the last run, for velmora-replay\n"
+        "\n"
+        "Environment:\n"
+        "  VELMORA_DEBUG=1             print the game's own debug texts as they come\n"
+        "  VELMORA_NO_MESSAGE_BOX=1    tell a failure on standard error only, never in a message box\n"
+        "  DISPLAY, WAYLAND_DISPLAY    the desktop session; with one, a failure is also shown in a box\n"
+        "  SDL_AUDIODRIVER, SDL_VIDEODRIVER\n"
+        "                              SDL's sound and video drivers; with no sound output the\n"
+        "                              game plays silently\n"
+        "\n"
+        "Exit status: 0 after a normal close, 1 when the game could not start or had to stop, 2 for a\n"
+        "command line it does not understand.\n";
+    return help;
+}
+
+std::string Version() {
+    SDL_version sdl;
+    SDL_GetVersion(&sdl);
+    return "Velmora " VELMORA_VERSION " (SDL " + std::to_string(sdl.major) + "." + std::to_string(sdl.minor) + "." +
+           std::to_string(sdl.patch) + ")\n";
+}
+
+// Makes the folder that holds the game's data the working directory: the working folder itself when it
+// holds the data, else the program's folder. False with a plain line when neither does.
+bool EnterDataFolder(std::string* problem) {
+    const std::string here = WorkingFolder();
+    if (HoldsGameData(here)) {
+        return true;
+    }
+    const std::string program = ProgramFolder();
+    if (!program.empty() && HoldsGameData(program)) {
+        if (::chdir(program.c_str()) == 0) {
+            return true;
+        }
+        *problem = "Velmora could not start: its data lies beside the program in " + program +
+                   ", but that folder cannot be entered (" + std::strerror(errno) + ").";
+        return false;
+    }
+    *problem = "Velmora could not start: its data (the folders bmp, wave and data) is neither in the working "
+               "folder " + here + " nor beside the program in " + (program.empty() ? "(unknown)" : program) +
+               ". Start it from the folder that holds its data, or install it with cmake --install.";
+    return false;
+}
+
+// The text broken into lines of about `width` characters at spaces: a message box does not wrap.
+std::string Wrapped(const std::string& text, size_t width) {
+    std::string out;
+    size_t column = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string word = text.substr(start, end - start);
+        // Characters, not bytes: UTF-8 continuation bytes do not count.
+        const auto counted = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+        const size_t length = size_t(std::count_if(word.begin(), word.end(), counted));
+        if (column > 0 && column + 1 + length > width) {
+            out += '\n';
+            column = 0;
+        } else if (column > 0) {
+            out += ' ';
+            column += 1;
+        }
+        out += word;
+        column += length;
+        start = end + 1;
+    }
+    return out;
+}
+
+// A failure, told on standard error (the plain line, then the game's own texts that led to it) and, in a
+// desktop session, in a message box that waits for the player.
+void TellFailure(const std::string& line) {
+    // With VELMORA_DEBUG the texts were already printed as they came.
+    const std::vector<std::string> trail = SdlDebugEcho() ? std::vector<std::string>() : SdlDebugTrail();
+    std::string details;
+    for (const std::string& text : trail) {
+        details += "  " + text + "\n";
+    }
+    std::string text = line + "\n";
+    if (!details.empty()) {
+        text += "What the game reported, for its developers:\n" + details;
+    }
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+
+    const bool desktop = EnvironmentSays("DISPLAY") || EnvironmentSays("WAYLAND_DISPLAY");
+    if (desktop && !EnvironmentSays("VELMORA_NO_MESSAGE_BOX")) {
+        std::string box = Wrapped(line, 72);
+        if (!details.empty()) {
+            box += "\n\nWhat the game reported:\n" + details;
+        }
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Velmora error", box.c_str(), nullptr);
+    }
+}
+
+}  // namespace
+
+int PlatformMain(int argc, char** argv, int (*game)()) {
+    ProgramOptions options;
+    std::string problem;
+    if (!ParseOptions(argc, argv, &options, &problem)) {
+        std::fprintf(stderr, "velmora: %s\n%sTry velmora --help for more.\n", problem.c_str(), Usage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(Help().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(Version().c_str(), stdout);
+        return 0;
+    }
+    if (!EnterDataFolder(&problem)) {
+        TellFailure(problem);
+        return 1;
+    }
+    const int status = game();
+    if (status != 0) {
+        TellFailure(ReportExplain());
+    }
+    return status;
+}
