@@ -249,9 +249,10 @@ def reference_title(record=None):
             (game / "user_data" / "Record.dat").write_bytes(struct.pack("<i", record))
         script = Path(work) / "title.txt"
         script.write_text("45\n1 z\n14\n")  # faded in, the ripple ended: the title stands still
-        subprocess.run([NATIVE, "--data", str(game), "--input", str(script), "--screens", str(Path(work) / "shots"),
-                        "--every", "60"], check=True, capture_output=True, timeout=60)
-        return read_bmp(Path(work) / "shots" / "frame-000060.bmp")
+        shots = Path(work) / "shots"
+        subprocess.run([NATIVE, "--data", str(game), "--input", str(script), "--screens", str(shots), "--every", "60"],
+                       check=True, capture_output=True, timeout=60)
+        return read_bmp(shots / "frame-000060.bmp")
 
 
 def console_errors(driver):

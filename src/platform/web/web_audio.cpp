@@ -11,6 +11,7 @@
 #include "platform/web/web_device.h"
 
 // Whether the browser has Web Audio; the page then pulls sound once the player has given it leave.
+// Without it the page tells the player there will be no sound.
 EM_JS(int, PageOpenAudio, (), { return VelmoraPage.openAudio() ? 1 : 0; });
 EM_JS(void, PageCloseAudio, (), { VelmoraPage.closeAudio(); });
 
@@ -27,10 +28,9 @@ std::vector<float> Planar;   // as Web Audio takes it
 
 bool DevAudioOpen() {
     if (Open) return true;
-    if (PageOpenAudio() == 0) {
-        DebugOut("This browser cannot play sound (it has no Web Audio).");
-        return false;
-    }
+    // Without Web Audio the game goes on silent, as it does on a desktop without a sound card: the mixer
+    // runs all the same, and the page says so.
+    if (PageOpenAudio() == 0) DebugOut("This browser plays no sound (no Web Audio); the game goes on without.");
     Open = true;
     return true;
 }

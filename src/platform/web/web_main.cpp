@@ -7,10 +7,14 @@
 #include <cstdio>
 
 #include "platform/debug.h"
+#include "platform/report.h"
 #include "platform/web/web_device.h"
 #include "shell/shell.h"
 
-EM_JS(void, PageEnded, (int status), { VelmoraPage.ended(status); });
+// How the game ended: its exit status and, after a failure, the platform's plain line about it.
+EM_JS(void, PageEnded, (int status, const char* explanation), {
+    VelmoraPage.ended(status, UTF8ToString(explanation));
+});
 EM_JS(void, PageNoStorage, (), { VelmoraPage.noStorage(); });
 // The page's ?display=N: the value Setting.ini holds for this visit (0: 320x240, other: 640x480), or -1
 // to keep the packaged file.
@@ -24,7 +28,7 @@ int main() {
     }
     if (chdir("/game") != 0) {
         DebugOut("The game's data is missing from the page.");
-        PageEnded(1);
+        PageEnded(1, "");
         return 1;
     }
     const int display = PageDisplaySetting();
@@ -36,6 +40,6 @@ int main() {
         }
     }
     const int status = WinMain();
-    PageEnded(status);
+    PageEnded(status, status != 0 ? ReportExplain().c_str() : "");
     return status;
 }

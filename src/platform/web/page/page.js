@@ -236,7 +236,7 @@
 
     // The first click, tap or key: browsers let sound start only then.
     function startAudio() {
-        if (!audio.open || audio.running) return;
+        if (!audio.open || audio.running || stats.audio === 'unavailable') return;
         if (audio.context) {
             audio.context.resume().catch(() => {});
             return;
@@ -246,9 +246,7 @@
         try {
             ctx = new Context({latencyHint: 'interactive'});
         } catch (error) {
-            stats.audio = 'unavailable';
-            debug('No sound: ' + error);
-            prompt.hidden = true;
+            soundUnavailable(error);
             return;
         }
         audio.context = ctx;
@@ -260,14 +258,25 @@
         // The audio thread where the page may use it (secure pages); the page's own thread elsewhere.
         const connected = ctx.audioWorklet && window.isSecureContext
             ? connectWorklet(ctx).catch(() => connectScriptProcessor(ctx))
-            : Promise.resolve(connectScriptProcessor(ctx));
-        connected.then(begin);
+            : Promise.resolve().then(() => connectScriptProcessor(ctx));
+        connected.then(begin, soundUnavailable);
         ctx.resume().catch(() => {});
     }
 
+    // No output could be made: the game goes on silent (its mixer's time still runs), and says so.
+    function soundUnavailable(why) {
+        stats.audio = 'unavailable';
+        debug('No sound: ' + why);
+        prompt.hidden = true;
+        document.getElementById('no-sound').hidden = false;
+    }
+
     function openAudio() {
-        if (!(window.AudioContext || window.webkitAudioContext)) return false;
         audio.open = true;
+        if (!(window.AudioContext || window.webkitAudioContext)) {
+            soundUnavailable('this browser has no Web Audio');
+            return false;
+        }
         stats.audio = 'waiting';
         prompt.hidden = false;
         return true;
@@ -368,7 +377,8 @@
         notice.hidden = true;
     }
 
-    function ended(status) {
+    // explanation: after a failure, one plain line naming what failed (the file, the sound, ...).
+    function ended(status, explanation) {
         stats.status = status;
         closeAudio();
         prompt.hidden = true;
@@ -377,10 +387,13 @@
             state = 'ended';
             showNotice('Velmora has ended', 'Escape closes the game, as on the desktop.', 'Play again',
                        () => location.reload());
-        } else if (!shownFrame) {
-            fail('Velmora could not start', ['The game stopped while starting up. What it reported:']);
+            return;
+        }
+        const lines = explanation ? [explanation] : [];
+        if (!shownFrame) {
+            fail('Velmora could not start', lines.concat('The game\'s own messages:'));
         } else {
-            fail('Velmora stopped', 'The game stopped unexpectedly:');
+            fail('Velmora stopped', lines.concat('The game\'s own messages:'));
         }
     }
 
@@ -398,8 +411,7 @@
     }
 
     function noStorage() {
-        const line = document.getElementById('storage');
-        line.hidden = false;
+        document.getElementById('no-storage').hidden = false;
     }
 
     function userDataSaved(ok) {
