@@ -250,8 +250,8 @@ def reference_title(record=None):
         script = Path(work) / "title.txt"
         script.write_text("45\n1 z\n14\n")  # faded in, the ripple ended: the title stands still
         shots = Path(work) / "shots"
-        subprocess.run([NATIVE, "--data", str(game), "--input", str(script), "--screens", str(shots), "--every", "60"],
-                       check=True, capture_output=True, timeout=60)
+        subprocess.run([NATIVE, "--data", str(game), "--input", str(script), "--screens", str(shots),
+                        "--every", "60"], check=True, capture_output=True, timeout=60)
         return read_bmp(shots / "frame-000060.bmp")
 
 
