@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Velmora and runs every test: the normal build, the same tests again under the address,
-# undefined-behaviour and leak sanitizers, and a short run of every fuzz target.
+# Builds Velmora and runs every test: the normal build, the browser build (its replay tool against the
+# native one, the page in headless Chromium), the same tests again under the address, undefined-behaviour
+# and leak sanitizers, and a short run of every fuzz target.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh"
@@ -11,6 +12,11 @@ echo "== Build and test"
 cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON >/dev/null
 cmake --build "$top/build" -j"$jobs"
 (cd "$top/build" && ctest --output-on-failure -j"$jobs")
+
+echo "== The browser build, and its tests in Node and headless Chromium"
+"$top/scripts/deps.sh" browser-tests
+VELMORA_HOST_BIN="$top/build/bin" VELMORA_WERROR=ON "$top/scripts/web.sh" --build-only
+(cd "$top/build-web" && ctest --output-on-failure -j"$jobs")
 
 echo "== Build and test with sanitizers"
 # The SDL device and the real game are built and tested here too, under their virtual X servers. SDL finds

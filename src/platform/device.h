@@ -56,6 +56,12 @@ void DevWindowDestroy();
 void DevWindowSetTitle(const char* title);
 void DevPumpEvents(bool wait);
 
+// Files. FileWriteReplace calls this once it has replaced the file at `path` (a host path, as
+// FileHostPath gives it) completely: the new content is in place under its own name and no temporary
+// file is left. A device that keeps the player's files somewhere else as well (the browser's store)
+// writes them back from here; the others do nothing.
+void DevFileReplaced(const char* path);
+
 // Sound output. The device pulls mixed sound with MixerRender (below) from its own audio thread and
 // brackets every change the game makes to the mixer's state with DevAudioLock/DevAudioUnlock.
 bool DevAudioOpen();

@@ -171,5 +171,6 @@ bool FileWriteReplace(const char* path, const void* bytes, size_t count) {
         ::fsync(dir);
         ::close(dir);
     }
+    DevFileReplaced(host.c_str());
     return true;
 }

@@ -99,6 +99,39 @@ TEST_F(Files, ReplaceLeavesAFileTheUserMayNotWriteAndKeepsPermissions) {
     }
 }
 
+// The device hears of a replacement only once it is complete (the browser writes its store back then),
+// and never of one that failed.
+TEST_F(Files, DeviceHearsOfEachCompleteReplacement) {
+    struct Seen {
+        fs::path dir;
+        std::vector<std::string> paths;
+        std::vector<std::string> contents;  // Record.dat as it was when the device heard
+        std::vector<size_t> entries;        // files in the folder then
+    } seen{dir, {}, {}, {}};
+    HeadlessSetFileHook(
+        [](const char* path, void* context) {
+            Seen* s = static_cast<Seen*>(context);
+            s->paths.emplace_back(path);
+            std::ifstream in(s->dir / "Record.dat", std::ios::binary);
+            s->contents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            s->entries.push_back(size_t(std::distance(fs::directory_iterator(s->dir), fs::directory_iterator())));
+        },
+        &seen);
+    const std::string path = Game("Record.dat");
+    ASSERT_TRUE(FileWriteReplace(path.c_str(), "old!", 4));
+    for (FaultPoint point : {FAULT_FILE_WRITE, FAULT_FILE_RENAME}) {
+        HeadlessFailAt(point, 1);
+        EXPECT_FALSE(FileWriteReplace(path.c_str(), "new!", 4));
+    }
+    ASSERT_TRUE(FileWriteReplace(path.c_str(), "new!", 4));
+    HeadlessSetFileHook(nullptr, nullptr);
+
+    ASSERT_EQ(seen.paths.size(), 2u) << "one call for each replacement that succeeded";
+    EXPECT_EQ(seen.paths[0], FileHostPath(path.c_str()));
+    EXPECT_EQ(seen.contents, (std::vector<std::string>{"old!", "new!"}));
+    EXPECT_EQ(seen.entries, (std::vector<size_t>{1u, 1u})) << "no temporary file left when the device hears";
+}
+
 TEST_F(Files, ReadsWholeFilesAndHeads) {
     const std::string path = Game("Setting.ini");
     ASSERT_TRUE(FileWriteReplace(path.c_str(), "value=1\n", 8));

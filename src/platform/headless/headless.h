@@ -75,5 +75,9 @@ void HeadlessSetFrameHook(void (*hook)(void* context), void* context);
 // post something. Without a hook, a close request is posted so the program never hangs.
 void HeadlessSetIdleHook(void (*hook)(void* context), void* context);
 
+// Called each time FileWriteReplace has replaced a file completely, with the file's host path: where a
+// device that keeps files elsewhere writes them back.
+void HeadlessSetFileHook(void (*hook)(const char* path, void* context), void* context);
+
 // Marks a surface (the primary: its whole chain) as lost, as a mode switch by another program would.
 void HeadlessLoseSurface(DispSurface* surface);

@@ -36,6 +36,8 @@ struct HeadlessState {
     void* frameContext = nullptr;
     void (*idleHook)(void*) = nullptr;
     void* idleContext = nullptr;
+    void (*fileHook)(const char*, void*) = nullptr;
+    void* fileContext = nullptr;
 };
 
 extern HeadlessState Headless;

@@ -106,3 +106,5 @@ void SdlRelease(uint32_t subsystems) {
 bool DevFault(FaultPoint) {
     return false;
 }
+
+void DevFileReplaced(const char*) {}

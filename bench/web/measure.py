@@ -1,0 +1,219 @@
+#!/usr/bin/python3
+"""Figures of the browser build: the site's download size, the page's start in headless Chromium, the
+gaps between frame starts and the page's processor time, and a play frame's cost in WebAssembly against
+the native build on the same replay. Measurements, not tests: nothing passes or fails. Run it on an
+otherwise idle machine, after scripts/web.sh --build-only (and a native build for the replay tool).
+
+    bench/web/measure.py [--native-replay PATH] [--runs N]
+"""
+import argparse
+import gzip
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+TOP = Path(__file__).resolve().parents[2]
+BUILD = TOP / "build-web"
+SITE = BUILD / "site"
+sys.path.insert(0, str(TOP / "tests" / "web"))
+os.environ.setdefault("VELMORA_SITE", str(SITE))
+import browser  # noqa: E402  (the browser tests' helpers: the site served, Chromium started)
+
+
+def load():
+    return " ".join(Path("/proc/loadavg").read_text().split()[:3])
+
+
+def site_size():
+    print("== The site (build-web/site)")
+    total = total_gz = 0
+    for path in sorted(SITE.iterdir()):
+        raw = path.read_bytes()
+        packed = len(gzip.compress(raw, 9))
+        total += len(raw)
+        total_gz += packed
+        print(f"  {path.name:<12} {len(raw):>9,} bytes  {packed:>9,} gzipped")
+    print(f"  {'all':<12} {total:>9,} bytes  {total_gz:>9,} gzipped")
+
+
+def page_start(runs):
+    """Navigation start to the first frame shown, and to the title faded in (its 45th frame), in a
+    browser whose cache holds nothing of the site (a new profile each run)."""
+    print(f"== The page's start in headless Chromium, {runs} runs, each with a new profile (load {load()})")
+    firsts, faded = [], []
+    site = browser.Site()
+    try:
+        for _ in range(runs):
+            driver = browser.start_browser()
+            try:
+                driver.get(site.address)
+                browser.wait_for(lambda: browser.stats(driver, "frameStarts") >= 46, 30, "the title")
+                first, fifth = driver.execute_script(
+                    "return [VelmoraPage.stats.firstFrameAt, VelmoraPage.stats.frameStartTimes[45]];")
+                firsts.append(first)
+                faded.append(fifth)
+            finally:
+                browser.stop_browser(driver)
+    finally:
+        site.close()
+    print(f"  first frame shown:  median {statistics.median(firsts):.0f} ms (runs: "
+          f"{', '.join(f'{t:.0f}' for t in firsts)})")
+    print(f"  title faded in:     median {statistics.median(faded):.0f} ms")
+
+
+def pacing(seconds):
+    """Frame start gaps on the title at rest and in play, and the page's main-thread time."""
+    print(f"== Frame starts and processor time, {seconds} s each (load {load()})")
+    site = browser.Site()
+    driver = browser.start_browser()
+    try:
+        driver.execute_cdp_cmd("Performance.enable", {})
+        driver.get(site.address)
+        browser.wait_for(lambda: browser.stats(driver, "frameStarts") >= 60, 30, "the title")
+        for what in ("title at rest", "play, walking"):
+            if what.startswith("play"):
+                browser.hold(driver, "z")
+                time.sleep(0.5)
+                browser.hold(driver, "z")
+                time.sleep(3)
+                browser.ActionChains(driver).key_down(browser.Keys.ARROW_RIGHT).perform()
+            before = driver.execute_cdp_cmd("Performance.getMetrics", {})
+            start_count = browser.stats(driver, "frameStarts")
+            started = time.monotonic()
+            time.sleep(seconds)
+            wall = time.monotonic() - started
+            after = driver.execute_cdp_cmd("Performance.getMetrics", {})
+            starts = driver.execute_script("""
+                const s = VelmoraPage.stats, out = [];
+                for (let i = arguments[0]; i < s.frameStarts; ++i) out.push(s.frameStartTimes[i % 8192]);
+                return out;""", start_count)
+            gaps = [b - a for a, b in zip(starts, starts[1:])]
+            busy = metric(after, "TaskDuration") - metric(before, "TaskDuration")
+            print(f"  {what}: {len(gaps)} gaps, median {statistics.median(gaps):.2f} ms, mean "
+                  f"{statistics.mean(gaps):.2f} ms ({1000 / statistics.mean(gaps):.1f} frames a second); "
+                  f"{100 * sum(g < 12 for g in gaps) / len(gaps):.1f} % below 12 ms, "
+                  f"{100 * sum(g < 10 for g in gaps) / len(gaps):.1f} % below 10 ms, longest "
+                  f"{max(gaps):.1f} ms; page's main thread busy {100 * busy / wall:.1f} % of the time")
+        browser.ActionChains(driver).key_up(browser.Keys.ARROW_RIGHT).perform()
+    finally:
+        browser.stop_browser(driver)
+        site.close()
+
+
+def sound():
+    """What the page plays when a game starts: the door's creak, taken from the output blocks, against
+    the length of its sound file."""
+    print(f"== The sound of a game's start, as the page's output plays it (load {load()})")
+    wave = BUILD / "data" / "wave" / "錆付いた扉.wav"
+    raw = wave.read_bytes()
+    rate = int.from_bytes(raw[24:28], "little")
+    data_at = raw.find(b"data")
+    file_seconds = int.from_bytes(raw[data_at + 4:data_at + 8], "little") / rate
+    site = browser.Site()
+    driver = browser.start_browser()
+    try:
+        driver.get(site.address)
+        browser.wait_for(lambda: browser.stats(driver, "frameStarts") >= 60, 30, "the title")
+        browser.hold(driver, "z")
+        browser.wait_for(lambda: browser.stats(driver, "audio") == "running", 5, "the sound")
+        time.sleep(0.5)
+        driver.execute_script("VelmoraPage.stats.audioCapture = [];")
+        browser.hold(driver, "z")
+        time.sleep(2.5)
+        samples = driver.execute_script("""
+            const blocks = VelmoraPage.stats.audioCapture; VelmoraPage.stats.audioCapture = null;
+            const out = []; for (const b of blocks) for (const v of b) out.push(Math.round(v * 32767));
+            return out;""")
+        output_rate = browser.stats(driver, "audioRate")
+    finally:
+        browser.stop_browser(driver)
+        site.close()
+    loud = [i for i, v in enumerate(samples) if abs(v) > 33]  # above -60 dB of full scale
+    heard = (loud[-1] - loud[0]) / output_rate if loud else 0.0
+    peak = max(abs(v) for v in samples) / 32767 if samples else 0.0
+    clipped = sum(1 for v in samples if abs(v) >= 32767)
+    print(f"  output at {output_rate} Hz: {len(samples) / output_rate:.2f} s taken, the creak heard for "
+          f"{heard:.2f} s (its file: {file_seconds:.2f} s at {rate} Hz), peak {peak:.2f} of full scale, "
+          f"{clipped} samples clipped")
+
+
+def metric(metrics, name):
+    driver_metrics = {m["name"]: m["value"] for m in metrics["metrics"]}
+    return driver_metrics.get(name, 0.0)
+
+
+def frame_cost(native, runs):
+    """A play frame in the replay tool: the end-to-end fixture's game, five times over, timed whole and
+    with one frame only; the difference over the frames is one frame's cost, start-up aside."""
+    print(f"== A frame of the replayed game, WebAssembly (Node {node_version()}) against native "
+          f"(load {load()})")
+    fixture = (TOP / "tests" / "e2e" / "clear_and_lose.txt").read_text().splitlines()
+    body = [line for line in fixture if line.strip() and not line.startswith(("#", "clock"))]
+    script_text = "clock 1000\n" + "\n".join(body * 5) + "\n"
+    data = BUILD / "data"
+    with tempfile.TemporaryDirectory(prefix="velmora-measure-") as work:
+        script = Path(work) / "run.txt"
+        script.write_text(script_text)
+        frames = count_frames(native, data, script, work)
+        results = {}
+        for name, command in (("native", [native]), ("wasm", ["node", str(BUILD / "velmora-replay.js")])):
+            whole = median_time(command, data, script, work, None, runs)
+            start = median_time(command, data, script, work, 1, runs)
+            results[name] = (whole - start) / (frames - 1)
+            print(f"  {name:<6} {frames} frames in {whole:.3f} s, start-up {start:.3f} s: "
+                  f"{1e6 * results[name]:.1f} us a frame")
+        print(f"  WebAssembly / native: {results['wasm'] / results['native']:.2f}")
+
+
+def node_version():
+    return subprocess.run(["node", "--version"], capture_output=True, text=True).stdout.strip()
+
+
+def fresh(work, data):
+    game = Path(work) / "game"
+    subprocess.run(["rm", "-rf", str(game)], check=True)
+    subprocess.run(["cp", "-r", str(data), str(game)], check=True)
+    (game / "user_data" / "Record.dat").unlink(missing_ok=True)
+    return game
+
+
+def count_frames(native, data, script, work):
+    trace = Path(work) / "trace.jsonl"
+    subprocess.run([native, "--data", str(fresh(work, data)), "--input", str(script), "--trace", str(trace)],
+                   check=True, capture_output=True)
+    return sum(1 for _ in trace.open())
+
+
+def median_time(command, data, script, work, frames, runs):
+    times = []
+    for _ in range(runs):
+        args = command + ["--data", str(fresh(work, data)), "--input", str(script)]
+        if frames:
+            args += ["--frames", str(frames)]
+        started = time.perf_counter()
+        subprocess.run(args, check=True, capture_output=True)
+        times.append(time.perf_counter() - started)
+    return statistics.median(times)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--native-replay", default=str(TOP / "build" / "bin" / "velmora-replay"))
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--seconds", type=float, default=10.0)
+    options = parser.parse_args()
+    print(f"Machine: {os.cpu_count()} processors; Chromium "
+          f"{subprocess.run([browser.CHROMIUM, '--version'], capture_output=True, text=True).stdout.strip()}")
+    site_size()
+    page_start(options.runs)
+    pacing(options.seconds)
+    sound()
+    frame_cost(options.native_replay, options.runs)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,9 @@
+// The debug channel: each text goes to the browser's console as one line, and the page keeps the last
+// few to show when the game cannot start.
+#include <emscripten/emscripten.h>
+
+#include "platform/debug.h"
+
+EM_JS(void, PageDebug, (const char* text), { VelmoraPage.debug(UTF8ToString(text)); });
+
+void DebugOut(const char* text) { PageDebug(text != nullptr ? text : ""); }

@@ -1,0 +1,45 @@
+// The player's user_data/ folder kept in the browser's IndexedDB: read once before the game starts,
+// written back after every file the game replaces (the record), once the replacement is complete.
+#include <emscripten/emscripten.h>
+
+#include "platform/device.h"
+#include "platform/web/web_device.h"
+
+// The game's folder in the page's file system: the packaged data, with user_data/ mounted on IndexedDB.
+EM_ASYNC_JS(int, MountUserData, (), {
+    try {
+        FS.mkdirTree('/game/user_data');
+        FS.mount(IDBFS, {}, '/game/user_data');
+    } catch (e) {
+        return 0;
+    }
+    return await new Promise(resolve => FS.syncfs(true, error => resolve(error ? 0 : 1)));
+});
+
+// Writes the folder back to IndexedDB. A write asked for while one is under way follows it, so the last
+// state always reaches the store; the page hears when all are done (its tests wait for that).
+EM_JS(void, SaveUserData, (), {
+    const state = Module.velmoraSaving || (Module.velmoraSaving = {running: false, again: false});
+    if (state.running) {
+        state.again = true;
+        return;
+    }
+    const run = () => {
+        state.running = true;
+        state.again = false;
+        FS.syncfs(false, error => {
+            state.running = false;
+            if (error) VelmoraPage.debug('user_data could not be kept in this browser: ' + error);
+            if (state.again) run();
+            else VelmoraPage.userDataSaved(!error);
+        });
+    };
+    run();
+});
+
+bool WebUserDataMount() { return MountUserData() != 0; }
+
+void DevFileReplaced(const char*) {
+    // Only user_data/ is kept in the store, and the game replaces no other file.
+    SaveUserData();
+}

@@ -1,0 +1,56 @@
+// The game window is the page: its title, the cursor over the picture, message boxes. The browser
+// device never fails on purpose.
+#include <emscripten/emscripten.h>
+
+#include "platform/device.h"
+#include "platform/web/web_device.h"
+#include "platform/window.h"
+
+EM_JS(void, PageShowCursor, (int show), { VelmoraPage.showCursor(show !== 0); });
+EM_JS(int, PageOpenWindow, (const char* title), {
+    if (typeof VelmoraPage === 'undefined') return 0;
+    VelmoraPage.openWindow(UTF8ToString(title));
+    return 1;
+});
+EM_JS(void, PageSetTitle, (const char* title), { VelmoraPage.setTitle(UTF8ToString(title)); });
+EM_JS(void, PageMessageBox, (const char* text, const char* caption), {
+    window.alert(UTF8ToString(caption) + '\n\n' + UTF8ToString(text));
+});
+
+namespace {
+
+bool WindowOpen = false;
+int CursorCount = 0;  // the cursor's display count: shown while 0 or more
+
+}  // namespace
+
+bool DevFault(FaultPoint) { return false; }
+
+bool DevWindowCreate(const char* title, int width, int height) {
+    if (WindowOpen || width <= 0 || height <= 0) return false;
+    if (PageOpenWindow(title != nullptr ? title : "") == 0) return false;
+    WindowOpen = true;
+    WebEventsStart();
+    return true;
+}
+
+void DevWindowDestroy() {
+    if (!WindowOpen) return;
+    WebEventsStop();
+    WindowOpen = false;
+}
+
+void DevWindowSetTitle(const char* title) {
+    if (WindowOpen && title != nullptr) PageSetTitle(title);
+}
+
+int WinShowCursor(bool show) {
+    CursorCount += show ? 1 : -1;
+    PageShowCursor(CursorCount >= 0 ? 1 : 0);
+    return CursorCount;
+}
+
+void WinMessageBox(const char* text, const char* caption, int) {
+    // The browser's own box is modal, as the game expects: nothing runs until it is closed.
+    PageMessageBox(text != nullptr ? text : "", caption != nullptr ? caption : "");
+}

@@ -1,0 +1,82 @@
+#!/usr/bin/python3
+"""Start-up failures in a real browser show their text on the page, never a blank canvas: a browser
+without WebAssembly, a site whose data package is missing, and a data package that lacks one of the
+game's files. A browser without Web Audio is no failure: the game goes on silent and the page says so,
+as the desktop game does without a sound card.
+"""
+import shutil
+import tempfile
+import unittest
+from pathlib import Path
+
+import browser
+
+
+class FailuresInWords(browser.PageTest):
+    @classmethod
+    def setUpClass(cls):
+        # Broken copies of the site, beside a whole one, served from one folder.
+        cls.work = Path(tempfile.mkdtemp(prefix="velmora-broken-sites-"))
+        for name in ("whole", "no-data", "no-file"):
+            shutil.copytree(browser.SITE, cls.work / name)
+        (cls.work / "no-data" / "velmora.data").unlink()
+        script = cls.work / "no-file" / "velmora.js"
+        text = script.read_text(encoding="utf-8")
+        assert "/game/bmp/文字.bmp" in text, "the data package no longer names the letters' picture"
+        script.write_text(text.replace("/game/bmp/文字.bmp", "/game/bmp/文字.xxx"), encoding="utf-8")
+        cls.served = cls.work
+        super().setUpClass()
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def load(self, folder, before_page=None):
+        """Loads a copy of the site, with a script run before the page's own."""
+        driver = self.driver
+        added = None
+        if before_page:
+            added = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": before_page})
+        try:
+            driver.get(f"{self.site.address}{folder}/")
+        finally:
+            if added:
+                driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                       {"identifier": added["identifier"]})
+
+    def notice_after_loading(self, folder, before_page=None):
+        """Loads a copy of the site; answers the message the page comes to show."""
+        self.load(folder, before_page)
+        notice = self.driver.find_element("id", "notice")
+        browser.wait_for(lambda: notice.is_displayed() and "Loading" not in notice.text, 20,
+                         f"a message on the page of {folder}")
+        return notice.text
+
+    def test_each_failure_says_what_went_wrong(self):
+        cases = [
+            ("no WebAssembly", "whole", "delete window.WebAssembly;", ["cannot run here", "WebAssembly"]),
+            ("the data package missing", "no-data", None, ["could not load", "velmora.data"]),
+            ("a file missing from the data", "no-file", None, ["could not start", "bmp/文字.bmp is missing"]),
+        ]
+        for name, folder, before_page, words in cases:
+            with self.subTest(name):
+                text = self.notice_after_loading(folder, before_page)
+                for word in words:
+                    self.assertIn(word, text)
+                self.assertIn("Try again", text)
+
+    def test_without_web_audio_the_game_goes_on_silent(self):
+        driver = self.driver
+        self.load("whole", "delete window.AudioContext; delete window.webkitAudioContext;")
+        browser.wait_for(lambda: browser.stats(driver, "frameStarts") > 60, 20, "the game to run silent")
+        browser.hold(driver, "z")
+        browser.wait_for(lambda: browser.stats(driver, "frameStarts") > 120, 20, "the game to go on")
+        self.assertEqual(browser.stats(driver, "audio"), "unavailable")
+        self.assertTrue(driver.find_element("id", "no-sound").is_displayed())
+        self.assertFalse(driver.find_element("id", "prompt").is_displayed())
+        self.assertFalse(driver.find_element("id", "notice").is_displayed())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
