@@ -27,9 +27,11 @@ public:
             const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, 1);
             dup2(quiet, 2);
-            // The server picks a free display number itself and writes it to the pipe when ready.
+            // The server picks a free display number itself and writes it to the pipe when ready. It must
+            // not reset when its last client leaves (the default): a test that closes SDL and opens it again
+            // at once, or a window manager starting just as a probe disconnects, would find no server.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen_.c_str(), "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+                   "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
