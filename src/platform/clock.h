@@ -6,9 +6,9 @@
 // InitSystem seeds the random generator with it; the frame pacer reads it.
 uint32_t ClockNow();
 
-// The frame pacer, while a frame may not begin yet: waits about ms milliseconds (0 yields at least once).
-// The real device sleeps while 2 ms or more remain and spins on the rest; the memory device moves its
-// virtual clock forward by exactly ms.
+// The frame pacer, while a frame may not begin yet: waits until the clock reaches the latest ClockNow
+// reading plus ms (0 yields at least once). The real device sleeps until that millisecond begins, to the
+// instant; the memory device moves its virtual clock forward by exactly ms.
 void ClockWait(uint32_t ms);
 
 // InitSystem / ReleaseSystem: ask for and give back 1 ms clock resolution.

@@ -1,6 +1,6 @@
-// The millisecond clock the pacer runs on keeps step with the machine's raw monotonic clock (the one
-// time service never slews): each of its milliseconds lasts one, second boundaries included, so frames
-// start neither early nor late.
+// The millisecond clock the pacer runs on keeps step with the system's monotonic clock, the one its wait
+// sleeps on: each of its milliseconds lasts one, second boundaries included, and a wait ends in the
+// millisecond it was asked for, never before it.
 #include <gtest/gtest.h>
 #include <time.h>
 #include <algorithm>
@@ -11,7 +11,7 @@ namespace {
 
 double MonotonicMs() {
     timespec t{};
-    clock_gettime(CLOCK_MONOTONIC_RAW, &t);
+    clock_gettime(CLOCK_MONOTONIC, &t);
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
@@ -31,6 +31,27 @@ TEST(SdlClock, EveryMillisecondLastsOne) {
         lowest = std::min(lowest, double(now) - before);
     }
     EXPECT_LT(highest - lowest, 1.0) << "a millisecond of the clock was shorter or longer than one";
+}
+
+// The wait counts from the latest reading: it ends once the clock shows that reading plus the wait,
+// never earlier, even when the reading was taken a while before the wait began.
+TEST(SdlClock, WaitEndsInTheMillisecondItWasAskedFor) {
+    struct Case {
+        uint32_t wait;
+        uint32_t idleBefore;  // milliseconds spent between the reading and the wait
+    };
+    const Case cases[] = {{1, 0}, {2, 0}, {5, 0}, {11, 0}, {11, 4}, {3, 6}};
+    for (const Case& c : cases) {
+        const uint32_t reading = ClockNow();
+        const double idleEnd = MonotonicMs() + c.idleBefore;
+        while (MonotonicMs() < idleEnd) {
+        }
+        ClockWait(c.wait);
+        const uint32_t after = ClockNow();
+        EXPECT_GE(after - reading, c.wait) << "a wait of " << c.wait << " ms ended early";
+        // A stale reading must not stretch the wait: a wait of a few milliseconds never takes a second.
+        EXPECT_LT(after - reading, 1000u) << "a wait of " << c.wait << " ms after " << c.idleBefore << " ms idle";
+    }
 }
 
 }  // namespace

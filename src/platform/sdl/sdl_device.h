@@ -66,6 +66,12 @@ void SdlInputCloseAll();
 // The 4:3 area of an output of the given size where the logical screen is shown, bars around it.
 SDL_Rect SdlFitRect(int outputWidth, int outputHeight);
 
+// The system's monotonic clock in nanoseconds, which the game's millisecond clock counts and its wait
+// sleeps on; and the moment the frame pacer's last ClockWait returned (the pacing benchmark times the
+// real game's frame starts by it).
+int64_t SdlMonotonicNs();
+int64_t SdlClockLastWakeNs();
+
 // The sample rate the open audio device plays at; 0 while it is closed.
 int SdlAudioRate();
 
