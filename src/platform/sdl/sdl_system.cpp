@@ -67,17 +67,28 @@ bool SdlAcquire(uint32_t subsystems) {
         SetHints();
     }
     int started = 0;
-    {
-        // Libraries that find no display or no sound card say so on standard error themselves (Wayland
-        // without its runtime folder, ALSA without a card); the player gets our one line instead.
-        SdlQuietErrors quiet;
-        started = SDL_InitSubSystem(subsystems);
-    }
-    if (started == 0 && (subsystems & SDL_INIT_VIDEO) != 0 && InvisibleVideoUnasked()) {
-        const std::string driver = SDL_GetCurrentVideoDriver();
-        SDL_QuitSubSystem(subsystems);
-        SDL_SetError("no display to show a window on (only SDL's %s video driver started)", driver.c_str());
-        started = -1;
+    // An X server under load now and then drops a connection as it is made (SDL opens, closes and
+    // opens again at once); where a display is named, a failed start is tried twice more.
+    const int attempts = (subsystems & SDL_INIT_VIDEO) != 0 && std::getenv("DISPLAY") != nullptr ? 3 : 1;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (attempt > 0) {
+            SDL_Delay(20);
+        }
+        {
+            // Libraries that find no display or no sound card say so on standard error themselves
+            // (Wayland without its runtime folder, ALSA without a card); the player gets our one line.
+            SdlQuietErrors quiet;
+            started = SDL_InitSubSystem(subsystems);
+        }
+        if (started == 0 && (subsystems & SDL_INIT_VIDEO) != 0 && InvisibleVideoUnasked()) {
+            const std::string driver = SDL_GetCurrentVideoDriver();
+            SDL_QuitSubSystem(subsystems);
+            SDL_SetError("no display to show a window on (only SDL's %s video driver started)", driver.c_str());
+            started = -1;
+        }
+        if (started == 0) {
+            break;
+        }
     }
     if (started != 0) {
         const std::string reason = SDL_GetError();
