@@ -32,7 +32,7 @@ TEST_F(EventsTest, KeysArriveByPhysicalPositionIncludingRepeats) {
         {SDL_SCANCODE_ESCAPE, KEY_ESCAPE}, {SDL_SCANCODE_SPACE, KEY_SPACE}, {SDL_SCANCODE_LEFT, KEY_LEFT},
         {SDL_SCANCODE_RIGHT, KEY_RIGHT},   {SDL_SCANCODE_UP, KEY_UP},       {SDL_SCANCODE_DOWN, KEY_DOWN},
         {SDL_SCANCODE_Z, KEY_Z},           {SDL_SCANCODE_X, KEY_X},         {SDL_SCANCODE_A, KEY_OTHER},
-        {SDL_SCANCODE_RETURN, KEY_OTHER},  {SDL_SCANCODE_F10, KEY_OTHER},
+        {SDL_SCANCODE_RETURN, KEY_OTHER},  {SDL_SCANCODE_F9, KEY_OTHER},
     };
     for (const Case& c : cases) {
         PushKey(c.scancode);

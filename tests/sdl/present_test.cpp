@@ -1,12 +1,23 @@
 // The frame on the screen: palette indices through the palette, nearest-scaled into the largest 4:3
-// area of the window, black bars around it. Read back from the renderer after each present.
+// area of the window (or, by the player's choice, the largest whole multiple of 320x240), black around
+// it. Both ways of presenting (a texture the renderer scales, and our own scaling into the window's
+// surface) are checked against what the X server shows in the window after each present.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
+#include "platform/sdl/sdl_present.h"
 #include "sdl_fixture.h"
+#include "temp_folder.h"
+#include "x11_readback.h"
 
 namespace {
+
+const char* PathName(SdlPresentPath path) {
+    return path == SDL_PRESENT_SURFACE ? "surface" : "texture";
+}
 
 // Every entry a different colour and none black, so the bars and the picture cannot be confused.
 void MakePalette(PalEntry palette[256], int shift) {
@@ -31,39 +42,31 @@ uint32_t Rgb(const PalEntry& e) {
     return (static_cast<uint32_t>(e.red) << 16) | (static_cast<uint32_t>(e.green) << 8) | e.blue;
 }
 
-// Waits until the renderer's output has the size the window was given (the X server answers
-// asynchronously).
-::testing::AssertionResult OutputBecomes(int width, int height) {
+// Waits until the window has the size it was given (the X server answers asynchronously).
+::testing::AssertionResult WindowBecomes(int width, int height) {
     int w = 0;
     int h = 0;
     for (int i = 0; i < 500; ++i) {
         DevPumpEvents(false);
-        SDL_GetRendererOutputSize(SDL_GetRenderer(SdlMainWindow), &w, &h);
+        SDL_GetWindowSize(SdlMainWindow, &w, &h);
         if (w == width && h == height) {
             return ::testing::AssertionSuccess();
         }
         SDL_Delay(10);
     }
-    int ww = 0;
-    int wh = 0;
-    SDL_GetWindowSize(SdlMainWindow, &ww, &wh);
-    return ::testing::AssertionFailure() << "output stayed " << w << "x" << h << ", window " << ww << "x" << wh
-                                         << ", flags " << std::hex << SDL_GetWindowFlags(SdlMainWindow);
+    return ::testing::AssertionFailure() << "window stayed " << w << "x" << h << ", flags " << std::hex
+                                         << SDL_GetWindowFlags(SdlMainWindow);
 }
 
-// Checks the whole output: black outside `area`, and inside it every logical pixel, sampled at its
-// centre, in its palette colour.
+// Checks the whole window as the X server shows it: black outside `area`, and inside it every logical
+// pixel, sampled at its centre, in its palette colour.
 void ExpectShown(const SDL_Rect& area, const std::vector<uint8_t>& pixels, int width, int height, int pitch,
                  const PalEntry palette[256]) {
-    SDL_Renderer* renderer = SDL_GetRenderer(SdlMainWindow);
-    ASSERT_NE(renderer, nullptr);
+    std::vector<uint32_t> shot;
     int outW = 0;
     int outH = 0;
-    ASSERT_EQ(SDL_GetRendererOutputSize(renderer, &outW, &outH), 0);
-    std::vector<uint32_t> shot(static_cast<size_t>(outW) * outH);
-    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data(), outW * 4), 0)
-        << SDL_GetError();
-    auto at = [&](int x, int y) { return shot[static_cast<size_t>(y) * outW + x] & 0xFFFFFFu; };
+    ASSERT_TRUE(X11ReadWindow(SdlMainWindow, &shot, &outW, &outH));
+    auto at = [&](int x, int y) { return shot[static_cast<size_t>(y) * outW + x]; };
 
     int wrongBar = 0;
     int blackInside = 0;
@@ -77,8 +80,8 @@ void ExpectShown(const SDL_Rect& area, const std::vector<uint8_t>& pixels, int w
             }
         }
     }
-    EXPECT_EQ(wrongBar, 0) << "non-black pixels outside the 4:3 area";
-    EXPECT_EQ(blackInside, 0) << "black pixels inside the 4:3 area";
+    EXPECT_EQ(wrongBar, 0) << "non-black pixels outside the picture's area";
+    EXPECT_EQ(blackInside, 0) << "black pixels inside the picture's area";
 
     int wrong = 0;
     for (int y = 0; y < height; ++y) {
@@ -95,30 +98,52 @@ void ExpectShown(const SDL_Rect& area, const std::vector<uint8_t>& pixels, int w
     EXPECT_EQ(wrong, 0);
 }
 
-struct PresentCase {
-    int width;
-    int height;
-    bool windowed;   // false: full screen on the 1280x1024 test screen
-    SDL_Rect area;   // where the picture must land
-};
+// A window whose display presents the given way (forced as a player would force it), in a folder
+// without user_data/, so no scaling choice is read or kept.
+class PresentPathTest : public SdlWindowTest {
+protected:
+    PresentPathTest() : folder_("velmora_sdl_present", false) {}
 
-void PrintTo(const PresentCase& c, std::ostream* os) {
-    *os << c.width << "x" << c.height << (c.windowed ? " windowed" : " full screen");
-}
-
-class PresentTest : public SdlWindowTest, public ::testing::WithParamInterface<PresentCase> {};
-
-TEST_P(PresentTest, PictureFillsTheLargest4by3AreaWithBlackBars) {
-    const PresentCase& c = GetParam();
-    ASSERT_TRUE(DevDisplayOpen());
-    ASSERT_TRUE(DevDisplayMode(c.width, c.height, 8));
-    if (c.windowed) {
+    void OpenDisplay(SdlPresentPath path) {
+        setenv("VELMORA_PRESENT", PathName(path), 1);
+        ASSERT_TRUE(DevDisplayOpen());
+        unsetenv("VELMORA_PRESENT");
+        ASSERT_EQ(SdlPresentPathInUse(), path);
+    }
+    // The window 1000x600, out of full screen.
+    static void Windowed() {
         SdlToggleFullscreen();
         ASSERT_FALSE(SdlFullscreen());
         SDL_SetWindowSize(SdlMainWindow, 1000, 600);
-        ASSERT_TRUE(OutputBecomes(1000, 600));
+        ASSERT_TRUE(WindowBecomes(1000, 600));
+    }
+
+private:
+    TempFolder folder_;
+};
+
+struct PresentCase {
+    SdlPresentPath path;
+    int width;
+    int height;
+    bool windowed;  // false: full screen on the 1280x1024 test screen
+    SDL_Rect area;  // where the picture must land
+};
+
+void PrintTo(const PresentCase& c, std::ostream* os) {
+    *os << PathName(c.path) << " " << c.width << "x" << c.height << (c.windowed ? " windowed" : " full screen");
+}
+
+class PresentTest : public PresentPathTest, public ::testing::WithParamInterface<PresentCase> {};
+
+TEST_P(PresentTest, PictureFillsTheLargest4by3AreaWithBlackBars) {
+    const PresentCase& c = GetParam();
+    OpenDisplay(c.path);
+    ASSERT_TRUE(DevDisplayMode(c.width, c.height, 8));
+    if (c.windowed) {
+        Windowed();
     } else {
-        ASSERT_TRUE(OutputBecomes(1280, 1024)) << "the test screen is 1280x1024";
+        ASSERT_TRUE(WindowBecomes(1280, 1024)) << "the test screen is 1280x1024";
     }
     const int pitch = c.width + 12;  // a surface's rows may be longer than its width
     const std::vector<uint8_t> pixels = MakePattern(c.width, c.height, pitch);
@@ -133,23 +158,32 @@ TEST_P(PresentTest, PictureFillsTheLargest4by3AreaWithBlackBars) {
     ExpectShown(c.area, pixels, c.width, c.height, pitch, palette);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, PresentTest,
-    ::testing::Values(PresentCase{320, 240, false, SDL_Rect{0, 32, 1280, 960}},
-                      PresentCase{640, 480, false, SDL_Rect{0, 32, 1280, 960}},
-                      PresentCase{320, 240, true, SDL_Rect{100, 0, 800, 600}},
-                      PresentCase{640, 480, true, SDL_Rect{100, 0, 800, 600}}),
-    [](const ::testing::TestParamInfo<PresentCase>& info) {
-        return std::to_string(info.param.width) + (info.param.windowed ? "Windowed" : "FullScreen");
-    });
+std::vector<PresentCase> PresentCases() {
+    std::vector<PresentCase> cases;
+    for (SdlPresentPath path : {SDL_PRESENT_SURFACE, SDL_PRESENT_TEXTURE}) {
+        cases.push_back({path, 320, 240, false, SDL_Rect{0, 32, 1280, 960}});
+        cases.push_back({path, 640, 480, false, SDL_Rect{0, 32, 1280, 960}});
+        cases.push_back({path, 320, 240, true, SDL_Rect{100, 0, 800, 600}});
+        cases.push_back({path, 640, 480, true, SDL_Rect{100, 0, 800, 600}});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PresentTest, ::testing::ValuesIn(PresentCases()),
+                         [](const ::testing::TestParamInfo<PresentCase>& info) {
+                             return std::string(PathName(info.param.path)) + std::to_string(info.param.width) +
+                                    (info.param.windowed ? "Windowed" : "FullScreen");
+                         });
+
+class EachPathPresentTest : public PresentPathTest, public ::testing::WithParamInterface<SdlPresentPath> {};
 
 // A window resized while the game shows nothing new (paused behind a dialog, or inactive): the picture
 // already shown is fitted to the new shape at once, still 4:3 with bars, from the resize alone.
-TEST_F(SdlWindowTest, ResizeRefitsTheShownPicture) {
-    ASSERT_TRUE(DevDisplayOpen());
+TEST_P(EachPathPresentTest, ResizeRefitsTheShownPicture) {
+    OpenDisplay(GetParam());
     ASSERT_TRUE(DevDisplayMode(320, 240, 8));
     SdlToggleFullscreen();
-    ASSERT_TRUE(OutputBecomes(960, 720));
+    ASSERT_TRUE(WindowBecomes(960, 720));
     const std::vector<uint8_t> pixels = MakePattern(320, 240, 320);
     PalEntry palette[256];
     MakePalette(palette, 7);
@@ -165,41 +199,193 @@ TEST_F(SdlWindowTest, ResizeRefitsTheShownPicture) {
                           {640, 480, {0, 0, 640, 480}}};
     for (const Case& c : cases) {
         SDL_SetWindowSize(SdlMainWindow, c.w, c.h);
-        ASSERT_TRUE(OutputBecomes(c.w, c.h)) << c.w << "x" << c.h;
+        ASSERT_TRUE(WindowBecomes(c.w, c.h)) << c.w << "x" << c.h;
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         ExpectShown(c.area, pixels, 320, 240, 320, palette);
     }
 }
 
-TEST(SdlFitRect, LargestCentred4by3Area) {
-    struct Case {
-        int w, h;
-        SDL_Rect want;
-    };
-    const Case cases[] = {
-        {1280, 1024, {0, 32, 1280, 960}},   // taller than 4:3: bars above and below
-        {1920, 1080, {240, 0, 1440, 1080}}, // wider: bars left and right
-        {640, 480, {0, 0, 640, 480}},       // exactly 4:3: no bars
-        {3840, 2160, {480, 0, 2880, 2160}}, // high-DPI drawable
-        {1001, 601, {100, 0, 801, 601}},    // odd sizes round the picture down, never past the output
-        {0, 0, {0, 0, 0, 0}},
-    };
-    for (const Case& c : cases) {
-        const SDL_Rect r = SdlFitRect(c.w, c.h);
-        EXPECT_TRUE(r.x == c.want.x && r.y == c.want.y && r.w == c.want.w && r.h == c.want.h)
-            << c.w << "x" << c.h << " gave " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+// F10 switches to whole-number scaling and back: every game pixel the same size (here 2x2, the largest
+// that fits 1000x600), black all round; both modes show the same game pixels.
+TEST_P(EachPathPresentTest, F10SwitchesWholeNumberScaling) {
+    OpenDisplay(GetParam());
+    ASSERT_FALSE(SdlWholeScale()) << "the test folder holds no choice";
+    Windowed();
+    PalEntry palette[256];
+    MakePalette(palette, 3);
+    for (int mode : {320, 640}) {
+        SCOPED_TRACE(mode);
+        const int height = mode * 3 / 4;
+        ASSERT_TRUE(DevDisplayMode(mode, height, 8));
+        const std::vector<uint8_t> pixels = MakePattern(mode, height, mode);
+        DevPresent(pixels.data(), mode, height, mode, palette, true);
+        ExpectShown(SDL_Rect{100, 0, 800, 600}, pixels, mode, height, mode, palette);
+        PushKey(SDL_SCANCODE_F10);
+        EXPECT_TRUE(OfKind(Drain(), MSG_KEYDOWN).empty()) << "F10 reached the game";
+        EXPECT_TRUE(SdlWholeScale());
+        ExpectShown(SDL_Rect{180, 60, 640, 480}, pixels, mode, height, mode, palette);
+        PushKey(SDL_SCANCODE_F10);
+        Drain();
+        EXPECT_FALSE(SdlWholeScale());
+        ExpectShown(SDL_Rect{100, 0, 800, 600}, pixels, mode, height, mode, palette);
     }
 }
 
-TEST(SdlDisplayModes, OnlyTheTwoEightBitModesAreOffered) {
+INSTANTIATE_TEST_SUITE_P(Paths, EachPathPresentTest, ::testing::Values(SDL_PRESENT_SURFACE, SDL_PRESENT_TEXTURE),
+                         [](const ::testing::TestParamInfo<SdlPresentPath>& info) {
+                             return std::string(PathName(info.param));
+                         });
+
+// Unforced, the display takes our own scaling into the window where OpenGL runs on the processor, as it
+// does on this virtual X server; the texture where a graphics card scales.
+TEST_F(SdlWindowTest, SoftwareOpenGLPresentsThroughTheWindowSurface) {
+    setenv("VELMORA_PRESENT", "neither", 1);  // not understood: the display chooses
+    ASSERT_TRUE(DevDisplayOpen());
+    unsetenv("VELMORA_PRESENT");
+    EXPECT_EQ(SdlPresentPathInUse(), SDL_PRESENT_SURFACE);
+    EXPECT_EQ(SDL_GetRenderer(SdlMainWindow), nullptr) << "the probing renderer was left behind";
+}
+
+TEST(SdlPresentChoice, SoftwareRasterisersAreToldFromGraphicsCards) {
     struct Case {
-        int w, h, bpp;
-        bool offered;
+        const char* renderer;
+        bool software;
     };
-    const Case cases[] = {{320, 240, 8, true},  {640, 480, 8, true},   {319, 240, 8, false},
-                          {320, 240, 16, false}, {640, 480, 32, false}, {800, 600, 8, false}};
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa X11 swrast", true},
+        {"GDI Generic", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},  // LLVM, but a card
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"virgl", false},
+        {"", false},
+        {nullptr, false},
+    };
     for (const Case& c : cases) {
-        EXPECT_EQ(DevDisplayMode(c.w, c.h, c.bpp), c.offered) << c.w << "x" << c.h << "x" << c.bpp;
+        EXPECT_EQ(SdlSoftwareRasteriser(c.renderer), c.software) << (c.renderer ? c.renderer : "(none)");
+    }
+}
+
+bool Same(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+TEST(SdlPictureRect, FillOrWholeMultipleCentred) {
+    struct Case {
+        int w, h;
+        bool whole;
+        SDL_Rect want;
+    };
+    const Case cases[] = {
+        {1280, 1024, false, {0, 32, 1280, 960}},   // taller than 4:3: bars above and below
+        {1920, 1080, false, {240, 0, 1440, 1080}}, // wider: bars left and right
+        {640, 480, false, {0, 0, 640, 480}},       // exactly 4:3: no bars
+        {3840, 2160, false, {480, 0, 2880, 2160}}, // high-DPI drawable
+        {1001, 601, false, {100, 0, 801, 601}},    // odd sizes round the picture down, never past the output
+        {0, 0, false, {0, 0, 0, 0}},
+        {1920, 1080, true, {320, 60, 1280, 960}},  // x4: 4.5 would fill
+        {1280, 1024, true, {0, 32, 1280, 960}},    // x4 fills already
+        {1000, 600, true, {180, 60, 640, 480}},    // x2
+        {959, 719, true, {159, 119, 640, 480}},    // one pixel short of x3
+        {320, 240, true, {0, 0, 320, 240}},
+        {300, 200, true, {17, 0, 266, 200}},       // not even x1 fits: the 4:3 area
+        {0, 0, true, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const SDL_Rect r = SdlPictureRect(c.w, c.h, c.whole);
+        EXPECT_TRUE(Same(r, c.want)) << c.w << "x" << c.h << (c.whole ? " whole" : " fill") << " gave " << r.x << ","
+                                     << r.y << " " << r.w << "x" << r.h;
+    }
+    EXPECT_TRUE(Same(SdlFitRect(1920, 1080), SdlPictureRect(1920, 1080, false)));
+}
+
+// The scaler against the definition, pixel by pixel: each output pixel shows the source pixel under its
+// centre, rows and columns alike, for enlargements by whole and by broken factors and for a reduction.
+// Nothing outside the area is written: the row padding of the destination keeps its guard value.
+// With a part, only the output pixels whose source pixel lies in it are drawn, and the answer is the
+// output rectangle they fill.
+TEST(SdlScaleIndexed, EveryOutputPixelShowsTheSourcePixelUnderItsCentre) {
+    struct Case {
+        int width, height, destWidth, destHeight;
+        SDL_Rect part;  // empty: the whole picture
+    };
+    const Case cases[] = {{320, 240, 1280, 960, {}},  {320, 240, 1440, 1080, {}}, {640, 480, 960, 720, {}},
+                          {320, 240, 800, 600, {}},   {3, 2, 7, 5, {}},           {4, 4, 2, 3, {}},
+                          {1, 1, 5, 3, {}},           {320, 240, 1440, 1080, {80, 40, 160, 160}},
+                          {320, 240, 1440, 1080, {319, 0, 1, 1}}, {3, 2, 7, 5, {1, 1, 5, 5}}};
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010307);
+    }
+    constexpr uint32_t kGuard = 0xDEADBEEF;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to " + std::to_string(c.destWidth) +
+                     "x" + std::to_string(c.destHeight));
+        const int pitch = c.width + 5;
+        const std::vector<uint8_t> pixels = MakePattern(c.width, c.height, pitch);
+        const int destStride = c.destWidth + 3;  // in pixels
+        std::vector<uint32_t> dest(static_cast<size_t>(destStride) * c.destHeight, kGuard);
+        const bool whole = c.part.w == 0;
+        const SDL_Rect drawn =
+            SdlScaleIndexed(pixels.data(), c.width, c.height, pitch, colours, reinterpret_cast<uint8_t*>(dest.data()),
+                            destStride * 4, c.destWidth, c.destHeight, whole ? nullptr : &c.part);
+        int wrong = 0;
+        SDL_Rect covered{0, 0, 0, 0};
+        for (int y = 0; y < c.destHeight; ++y) {
+            for (int x = 0; x < destStride; ++x) {
+                uint32_t want = kGuard;
+                const int sx = (2 * x + 1) * c.width / (2 * c.destWidth);
+                const int sy = (2 * y + 1) * c.height / (2 * c.destHeight);
+                const SDL_Point source{sx, sy};
+                if (x < c.destWidth && (whole || SDL_PointInRect(&source, &c.part))) {
+                    want = colours[pixels[static_cast<size_t>(sy) * pitch + sx]];
+                    const SDL_Rect pixel{x, y, 1, 1};
+                    SDL_UnionRect(&covered, &pixel, &covered);
+                }
+                if (dest[static_cast<size_t>(y) * destStride + x] != want && ++wrong <= 3) {
+                    ADD_FAILURE() << "output (" << x << "," << y << ")";
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(Same(drawn, covered)) << "answered " << drawn.x << "," << drawn.y << " " << drawn.w << "x" << drawn.h
+                                          << ", drew " << covered.x << "," << covered.y << " " << covered.w << "x"
+                                          << covered.h;
+    }
+}
+
+// The part of a picture that differs from the one before: the smallest rectangle around every change.
+TEST(SdlChangedPart, SmallestRectangleAroundEveryChange) {
+    constexpr int kWidth = 320;
+    constexpr int kHeight = 240;
+    constexpr int kPitch = 328;
+    const std::vector<uint8_t> before = MakePattern(kWidth, kHeight, kWidth);
+    struct Case {
+        const char* what;
+        std::vector<SDL_Point> changed;
+        SDL_Rect want;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {0, 0, 0, 0}},
+        {"one pixel", {{17, 9}}, {17, 9, 1, 1}},
+        {"the corners", {{0, 0}, {319, 239}}, {0, 0, 320, 240}},
+        {"two pixels far apart on different rows", {{300, 10}, {5, 200}}, {5, 10, 296, 191}},
+        {"the first and last of one row", {{0, 120}, {319, 120}}, {0, 120, 320, 1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> now(static_cast<size_t>(kPitch) * kHeight, 0xEE);
+        for (int y = 0; y < kHeight; ++y) {
+            std::copy_n(before.begin() + static_cast<ptrdiff_t>(y) * kWidth, kWidth,
+                        now.begin() + static_cast<ptrdiff_t>(y) * kPitch);
+        }
+        for (const SDL_Point& p : c.changed) {
+            now[static_cast<size_t>(p.y) * kPitch + p.x] ^= 0x5A;
+        }
+        const SDL_Rect r = SdlChangedPart(now.data(), before.data(), kWidth, kHeight, kPitch);
+        EXPECT_TRUE(Same(r, c.want)) << c.what << ": " << r.x << "," << r.y << " " << r.w << "x" << r.h;
     }
 }
 

@@ -1,31 +1,48 @@
-// The display: the 8-bit logical screen goes through the palette into one streaming texture, which is
-// drawn with nearest sampling into the largest 4:3 area of the window, black bars around it.
+// The display: the 8-bit logical screen goes through the palette onto the window, nearest-scaled into
+// the largest 4:3 area (or, by the player's choice, the largest whole multiple of 320x240), black around
+// it. Two ways, chosen when the display opens (sdl_present.h): a streaming texture that the renderer
+// scales, where a graphics card does that for nothing; or, where OpenGL runs on the processor, our own
+// conversion and scaling straight into the window's surface, which costs a fraction of the same work
+// done by a software rasteriser.
+#include <SDL_opengl.h>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 #include "platform/debug.h"
 #include "platform/device.h"
 #include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_present.h"
 
 namespace {
 
+SdlPresentPath Path = SDL_PRESENT_NONE;
+
+// The texture path.
 SDL_Renderer* Renderer;
-SDL_Texture* Frame;  // 32-bit colours in FrameFormat, the size of the display mode
-uint32_t FrameFormat;
+SDL_Texture* Frame;  // 32-bit colours in the table's format, the size of the display mode
 int FrameWidth;
 int FrameHeight;
-bool FrameShown;  // the texture holds a presented frame
 
-// The last presented picture as palette indices with its palette, for screenshots.
+// The surface path: the window surface last drawn into, and where the picture went on it. A new
+// surface (after a resize) or a new place is drawn whole, black around the picture.
+SDL_Surface* DrawnSurface;
+SDL_Rect DrawnArea;
+
+// The last presented picture as palette indices with its palette; the screenshots' source, and what is
+// shown again when the window needs it.
 std::vector<uint8_t> ShownPixels;
 int ShownWidth;
 int ShownHeight;
 PalEntry ShownPalette[256];
+bool FrameShown;  // a presented picture is on the window (or in the texture)
 
-// The palette as texture colours, rebuilt only when the palette differs from the one it was made of.
+// The palette as pixels of the output's format, rebuilt only when the palette or the format changes.
 uint32_t ColourTable[256];
 PalEntry TablePalette[256];
-bool TableValid;
+uint32_t TableFormat;  // SDL_PIXELFORMAT_UNKNOWN: no table yet
 
 void ReportSdl(const char* what) {
     std::string text = what;
@@ -38,23 +55,28 @@ bool SameColours(const PalEntry& a, const PalEntry& b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
-// Answers whether the table changed.
-bool UpdateColourTable(const PalEntry palette[256]) {
-    bool changed = !TableValid;
+// Answers whether the table changed. False as well when the format cannot be used (the table is then
+// left unmade).
+bool UpdateColourTable(const PalEntry palette[256], uint32_t format) {
+    bool changed = TableFormat != format;
     for (int i = 0; i < 256 && !changed; ++i) {
         changed = !SameColours(palette[i], TablePalette[i]);
     }
     if (!changed) {
         return false;
     }
-    const bool redLow = FrameFormat == SDL_PIXELFORMAT_ABGR8888;
+    SDL_PixelFormat* pixelFormat = SDL_AllocFormat(format);
+    if (pixelFormat == nullptr) {
+        ReportSdl("SDL_AllocFormat");
+        TableFormat = SDL_PIXELFORMAT_UNKNOWN;
+        return false;
+    }
     for (int i = 0; i < 256; ++i) {
         TablePalette[i] = palette[i];
-        const uint32_t high = redLow ? palette[i].blue : palette[i].red;
-        const uint32_t low = redLow ? palette[i].red : palette[i].blue;
-        ColourTable[i] = 0xFF000000u | (high << 16) | (static_cast<uint32_t>(palette[i].green) << 8) | low;
+        ColourTable[i] = SDL_MapRGBA(pixelFormat, palette[i].red, palette[i].green, palette[i].blue, 255);
     }
-    TableValid = true;
+    SDL_FreeFormat(pixelFormat);
+    TableFormat = format;
     return true;
 }
 
@@ -77,6 +99,23 @@ void ConvertRow(const uint8_t* from, uint32_t* to, int width) {
         to[x] = ColourTable[from[x]];
     }
 }
+
+void KeepShown(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256]) {
+    ShownWidth = width;
+    ShownHeight = height;
+    ShownPixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(ShownPixels.data() + static_cast<size_t>(y) * width, pixels + static_cast<ptrdiff_t>(y) * pitch,
+                    static_cast<size_t>(width));
+    }
+    std::memcpy(ShownPalette, palette, sizeof ShownPalette);
+}
+
+bool ModeOffered(int width, int height, int bitsPerPixel) {
+    return bitsPerPixel == 8 && ((width == 320 && height == 240) || (width == 640 && height == 480));
+}
+
+// ---- The texture path ----
 
 // Seconds one upload of a mode-size frame takes in `format`, the best of three; a huge value when the
 // renderer refuses the format.
@@ -113,20 +152,6 @@ uint32_t ChooseFrameFormat(int width, int height) {
     return abgr < argb ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
 }
 
-// Whether the picture and its colours are those the window shows already.
-bool SameAsShown(const uint8_t* pixels, int width, int height, int pitch) {
-    if (!FrameShown || ShownWidth != width || ShownHeight != height) {
-        return false;
-    }
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* shown = ShownPixels.data() + static_cast<size_t>(y) * width;
-        if (std::memcmp(shown, pixels + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(width)) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // One texture of the mode's size, made again only when the size changes.
 bool EnsureFrame(int width, int height) {
     if (Renderer == nullptr) {
@@ -140,9 +165,8 @@ bool EnsureFrame(int width, int height) {
         Frame = nullptr;
     }
     FrameShown = false;
-    TableValid = false;
-    FrameFormat = ChooseFrameFormat(width, height);
-    Frame = SDL_CreateTexture(Renderer, FrameFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+    const uint32_t format = ChooseFrameFormat(width, height);
+    Frame = SDL_CreateTexture(Renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (Frame == nullptr) {
         ReportSdl("SDL_CreateTexture");
         return false;
@@ -153,43 +177,33 @@ bool EnsureFrame(int width, int height) {
     return true;
 }
 
-void KeepShown(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256]) {
-    ShownWidth = width;
-    ShownHeight = height;
-    ShownPixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(ShownPixels.data() + static_cast<size_t>(y) * width, pixels + static_cast<ptrdiff_t>(y) * pitch,
-                    static_cast<size_t>(width));
+// The shown picture into the texture.
+bool UploadShown() {
+    if (!EnsureFrame(ShownWidth, ShownHeight)) {
+        return false;
     }
-    std::memcpy(ShownPalette, palette, sizeof ShownPalette);
+    uint32_t format = SDL_PIXELFORMAT_UNKNOWN;
+    SDL_QueryTexture(Frame, &format, nullptr, nullptr, nullptr);
+    UpdateColourTable(ShownPalette, format);
+    if (TableFormat != format) {
+        return false;
+    }
+    void* texels = nullptr;
+    int texturePitch = 0;
+    if (SDL_LockTexture(Frame, nullptr, &texels, &texturePitch) != 0) {
+        ReportSdl("SDL_LockTexture");
+        return false;
+    }
+    for (int y = 0; y < ShownHeight; ++y) {
+        ConvertRow(ShownPixels.data() + static_cast<size_t>(y) * ShownWidth,
+                   reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + static_cast<ptrdiff_t>(y) * texturePitch),
+                   ShownWidth);
+    }
+    SDL_UnlockTexture(Frame);
+    return true;
 }
 
-bool ModeOffered(int width, int height, int bitsPerPixel) {
-    return bitsPerPixel == 8 && ((width == 320 && height == 240) || (width == 640 && height == 480));
-}
-
-}  // namespace
-
-SDL_Rect SdlFitRect(int outputWidth, int outputHeight) {
-    SDL_Rect rect{0, 0, outputWidth, outputHeight};
-    if (outputWidth <= 0 || outputHeight <= 0) {
-        return SDL_Rect{0, 0, 0, 0};
-    }
-    // Widen in 64-bit so a huge output cannot overflow the products.
-    if (static_cast<int64_t>(outputWidth) * 3 > static_cast<int64_t>(outputHeight) * 4) {
-        rect.w = static_cast<int>(static_cast<int64_t>(outputHeight) * 4 / 3);  // bars left and right
-    } else {
-        rect.h = static_cast<int>(static_cast<int64_t>(outputWidth) * 3 / 4);  // bars above and below
-    }
-    rect.x = (outputWidth - rect.w) / 2;
-    rect.y = (outputHeight - rect.h) / 2;
-    return rect;
-}
-
-void SdlRedraw() {
-    if (Renderer == nullptr) {
-        return;
-    }
+void DrawTexture() {
     int width = 0;
     int height = 0;
     if (SDL_GetRendererOutputSize(Renderer, &width, &height) != 0) {
@@ -198,10 +212,160 @@ void SdlRedraw() {
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Renderer);
     if (Frame != nullptr && FrameShown) {
-        const SDL_Rect area = SdlFitRect(width, height);
+        const SDL_Rect area = SdlPictureRect(width, height, SdlWholeScale());
         SDL_RenderCopy(Renderer, Frame, nullptr, &area);
     }
     SDL_RenderPresent(Renderer);
+}
+
+// ---- The surface path ----
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// The shown picture onto the window's surface: its `changed` part (in picture pixels), or with `whole`,
+// or when the surface or the picture's place is new, the whole window.
+void DrawSurface(bool whole, const SDL_Rect& changed) {
+    // SDL makes the surface again after the window's size changed; this hands out the current one.
+    SDL_Surface* surface = SDL_GetWindowSurface(SdlMainWindow);
+    if (surface == nullptr) {
+        ReportSdl("SDL_GetWindowSurface");
+        return;
+    }
+    const SDL_Rect area = SdlPictureRect(surface->w, surface->h, SdlWholeScale());
+    whole = whole || surface != DrawnSurface || !SameRect(area, DrawnArea);
+    if (FrameShown) {
+        UpdateColourTable(ShownPalette, surface->format->format);
+    }
+    const bool picture = FrameShown && TableFormat == surface->format->format && area.w > 0 && area.h > 0;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        ReportSdl("SDL_LockSurface");
+        return;
+    }
+    if (whole) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    }
+    SDL_Rect drawn{0, 0, 0, 0};
+    if (picture) {
+        uint8_t* at = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(area.y) * surface->pitch +
+                      static_cast<ptrdiff_t>(area.x) * 4;
+        drawn = SdlScaleIndexed(ShownPixels.data(), ShownWidth, ShownHeight, ShownWidth, ColourTable, at,
+                                surface->pitch, area.w, area.h, whole ? nullptr : &changed);
+        drawn.x += area.x;
+        drawn.y += area.y;
+    }
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    // Only what was drawn goes to the window system.
+    int sent = 0;
+    if (whole) {
+        sent = SDL_UpdateWindowSurface(SdlMainWindow);
+    } else if (drawn.w > 0 && drawn.h > 0) {
+        sent = SDL_UpdateWindowSurfaceRects(SdlMainWindow, &drawn, 1);
+    }
+    if (sent != 0) {
+        ReportSdl("SDL_UpdateWindowSurface");
+        DrawnSurface = nullptr;  // drawn whole next time
+        return;
+    }
+    DrawnSurface = surface;
+    DrawnArea = area;
+}
+
+// The window's own surface for the surface path: 32-bit pixels that SDL hands to the window system as
+// they are. SDL would otherwise stand in for a window system without such surfaces with an OpenGL
+// texture, which is the texture path again with one more copy.
+bool OpenSurface() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(SdlMainWindow);
+    if (surface == nullptr) {
+        ReportSdl("SDL_GetWindowSurface");
+        return false;
+    }
+    if (surface->format->BytesPerPixel != 4) {
+        DebugOut("the window's surface is not 32-bit; presenting through a texture");
+        return false;
+    }
+    Path = SDL_PRESENT_SURFACE;
+    DrawnSurface = nullptr;
+    return true;
+}
+
+// ---- Choosing the path ----
+
+enum class Wanted { Either, Texture, Surface };
+
+Wanted WantedPath() {
+    const char* value = std::getenv("VELMORA_PRESENT");
+    if (value == nullptr || *value == 0) {
+        return Wanted::Either;
+    }
+    if (std::strcmp(value, "texture") == 0) {
+        return Wanted::Texture;
+    }
+    if (std::strcmp(value, "surface") == 0) {
+        return Wanted::Surface;
+    }
+    DebugOut("VELMORA_PRESENT is neither texture nor surface; the display chooses");
+    return Wanted::Either;
+}
+
+// Whether the renderer draws on the processor: SDL's own software renderer, or OpenGL on a software
+// rasteriser, which the OpenGL renderers' current context names.
+bool RendererOnProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) {
+        return false;
+    }
+    if (std::strcmp(info.name, "software") == 0) {
+        return true;
+    }
+    if (std::strncmp(info.name, "opengl", 6) != 0 || SDL_GL_GetCurrentContext() == nullptr) {
+        return false;
+    }
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString != nullptr ? getString(GL_RENDERER) : nullptr;
+    return name != nullptr && SdlSoftwareRasteriser(reinterpret_cast<const char*>(name));
+}
+
+SDL_Renderer* CreateRenderer() {
+    // Any renderer will do, the software one included; the game paces itself, so no vsync.
+    SDL_Renderer* renderer = SDL_CreateRenderer(SdlMainWindow, -1, 0);
+    if (renderer == nullptr) {
+        ReportSdl("SDL_CreateRenderer");
+    }
+    return renderer;
+}
+
+}  // namespace
+
+bool SdlSoftwareRasteriser(const char* glRenderer) {
+    if (glRenderer == nullptr) {
+        return false;
+    }
+    std::string name = glRenderer;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "gdi generic"}) {
+        if (name.find(software) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+SdlPresentPath SdlPresentPathInUse() {
+    return Path;
+}
+
+void SdlRedraw() {
+    if (Path == SDL_PRESENT_TEXTURE) {
+        DrawTexture();
+    } else if (Path == SDL_PRESENT_SURFACE) {
+        DrawSurface(true, SDL_Rect{0, 0, 0, 0});
+    }
 }
 
 bool SdlShownPicture(std::vector<uint8_t>* pixels, int* width, int* height, PalEntry palette[256]) {
@@ -233,30 +397,49 @@ void SdlDisplayDestroy() {
         SDL_DestroyRenderer(Renderer);
         Renderer = nullptr;
     }
+    Path = SDL_PRESENT_NONE;
+    DrawnSurface = nullptr;
     FrameWidth = 0;
     FrameHeight = 0;
     FrameShown = false;
-    TableValid = false;
+    TableFormat = SDL_PIXELFORMAT_UNKNOWN;
     ShownPixels.clear();
     ShownWidth = 0;
     ShownHeight = 0;
 }
 
 bool DevDisplayOpen() {
-    if (Renderer != nullptr) {
+    if (Path != SDL_PRESENT_NONE) {
         return true;
     }
     if (SdlMainWindow == nullptr) {
         DebugOut("DevDisplayOpen: no window");
         return false;
     }
-    // Any renderer will do, the software one included; the game paces itself, so no vsync.
-    Renderer = SDL_CreateRenderer(SdlMainWindow, -1, 0);
+    SdlLoadScaleChoice();
+    const Wanted wanted = WantedPath();
+    if (wanted == Wanted::Surface && OpenSurface()) {
+        SdlRedraw();  // black until the first frame
+        return true;
+    }
+    Renderer = CreateRenderer();
+    if (wanted == Wanted::Either && (Renderer == nullptr || RendererOnProcessor(Renderer))) {
+        // Where the renderer draws on the processor, our own scaling into the window is far cheaper.
+        if (Renderer != nullptr) {
+            SDL_DestroyRenderer(Renderer);
+            Renderer = nullptr;
+        }
+        if (OpenSurface()) {
+            SdlRedraw();
+            return true;
+        }
+        Renderer = CreateRenderer();
+    }
     if (Renderer == nullptr) {
-        ReportSdl("SDL_CreateRenderer");
         return false;
     }
-    SdlRedraw();  // black until the first frame
+    Path = SDL_PRESENT_TEXTURE;
+    SdlRedraw();
     return true;
 }
 
@@ -265,7 +448,7 @@ bool DevDisplayMode(int width, int height, int bitsPerPixel) {
         return false;
     }
     // Both modes are scaled to the screen, so both are always offered; the texture follows the mode.
-    if (Renderer != nullptr) {
+    if (Path == SDL_PRESENT_TEXTURE) {
         EnsureFrame(width, height);
     }
     return true;
@@ -298,28 +481,27 @@ void DevPresent(const uint8_t* pixels, int width, int height, int pitch, const P
         SdlRecordFrameEnd();
     }
     if (pixels == nullptr || palette == nullptr || width <= 0 || height <= 0 || pitch < width ||
-        !EnsureFrame(width, height)) {
+        Path == SDL_PRESENT_NONE) {
         return;
     }
-    const bool recoloured = UpdateColourTable(palette);
-    if (!recoloured && SameAsShown(pixels, width, height, pitch)) {
-        return;  // the window shows this picture already: nothing to convert, upload or draw
+    // What changed since the picture on the window: nothing, some pixels, or everything (a new size or
+    // new colours).
+    SDL_Rect changed{0, 0, width, height};
+    const bool sameColours = std::equal(palette, palette + 256, ShownPalette, SameColours);
+    if (FrameShown && ShownWidth == width && ShownHeight == height && sameColours) {
+        changed = SdlChangedPart(pixels, ShownPixels.data(), width, height, pitch);
+        if (changed.w == 0) {
+            return;  // the window shows this picture already: nothing to convert, upload or draw
+        }
     }
     KeepShown(pixels, width, height, pitch, palette);
-    void* texels = nullptr;
-    int texturePitch = 0;
-    if (SDL_LockTexture(Frame, nullptr, &texels, &texturePitch) != 0) {
-        ReportSdl("SDL_LockTexture");
-        return;
+    if (Path == SDL_PRESENT_TEXTURE) {
+        FrameShown = UploadShown();
+        DrawTexture();
+    } else {
+        FrameShown = true;
+        DrawSurface(false, changed);
     }
-    for (int y = 0; y < height; ++y) {
-        uint32_t* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) +
-                                                   static_cast<ptrdiff_t>(y) * texturePitch);
-        ConvertRow(pixels + static_cast<ptrdiff_t>(y) * pitch, to, width);
-    }
-    SDL_UnlockTexture(Frame);
-    FrameShown = true;
-    SdlRedraw();
 }
 
 void DevDisplayClose() {

@@ -6,6 +6,7 @@
 #include "platform/device.h"
 #include "platform/window.h"
 #include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_present.h"
 
 namespace {
 
@@ -72,6 +73,11 @@ void HandleEvent(const SDL_Event& event) {
         } else if (event.key.keysym.scancode == SDL_SCANCODE_F12) {
             if (event.key.repeat == 0) {
                 Screenshot();
+            }
+        } else if (event.key.keysym.scancode == SDL_SCANCODE_F10) {
+            // The player's choice of scaling: whole-number or filling the screen at 4:3.
+            if (event.key.repeat == 0) {
+                SdlToggleWholeScale();
             }
         } else {
             const KeyCode key = SdlKeyCode(event.key.keysym.scancode);
