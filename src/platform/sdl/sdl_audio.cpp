@@ -1,7 +1,8 @@
 // Sound output: the default audio device, signed 16-bit stereo, filled by the mixer from SDL's audio
-// thread. Where no audio device can be opened (no sound card, a sound server that is down), the mixer
-// plays into SDL's silent driver instead, which takes the sound at the pace a sound card would: the game
-// runs and makes its sound calls exactly as with sound.
+// thread in short buffers, so a sound starts within a few milliseconds of the frame that plays it. Where
+// no audio device can be opened (no sound card, a sound server that is down), the mixer plays into SDL's
+// silent driver instead, which takes the sound at the pace a sound card would: the game runs and makes
+// its sound calls exactly as with sound.
 #include <string>
 #include "platform/debug.h"
 #include "platform/device.h"
@@ -11,12 +12,27 @@ namespace {
 
 SDL_AudioDeviceID Device;  // 0 while closed
 int DeviceRate;            // the rate the device gave us
+SdlAudioTiming Timing;     // written by the audio thread under the device's lock
 
 constexpr int kBytesPerFrame = 2 * static_cast<int>(sizeof(int16_t));
 
 void Fill(void* userdata, Uint8* stream, int length) {
     (void)userdata;
-    MixerRender(reinterpret_cast<int16_t*>(stream), length / kBytesPerFrame, DeviceRate);
+    const int64_t start = SdlMonotonicNs();
+    const int frames = length / kBytesPerFrame;
+    MixerRender(reinterpret_cast<int16_t*>(stream), frames, DeviceRate);
+    // A real device holds what it was given last; a fill later than two buffers' time after the one
+    // before would have found it empty.
+    if (Timing.fills > 0 && DeviceRate > 0) {
+        const int64_t gap = start - Timing.fillStartNs;
+        Timing.longestGapNs = gap > Timing.longestGapNs ? gap : Timing.longestGapNs;
+        if (gap > int64_t(2) * frames * 1000000000 / DeviceRate) {
+            ++Timing.lateFills;
+        }
+    }
+    Timing.fillStartNs = start;
+    Timing.fillEndNs[Timing.fills % SdlAudioTiming::kKept] = SdlMonotonicNs();
+    ++Timing.fills;
 }
 
 // Opens the audio device of the driver SDL chooses (SDL_AUDIODRIVER, else the first that works). False
@@ -30,7 +46,10 @@ bool OpenOutput(std::string* reason) {
     wanted.freq = 48000;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
-    wanted.samples = 1024;  // about 21 ms: short enough that effects start with their action
+    // 512 frames, 10.7 ms at 48 kHz: a sound played in a frame is mixed within that time, and a device
+    // that holds one more such buffer plays it within about 21 ms. Half as many would wake the audio
+    // thread twice as often, which costs more than the game itself while it rests.
+    wanted.samples = 512;
     wanted.callback = Fill;
     SDL_AudioSpec obtained{};
     // The mixer follows whatever rate the device prefers.
@@ -46,6 +65,9 @@ bool OpenOutput(std::string* reason) {
         return false;
     }
     DeviceRate = obtained.freq;
+    Timing = SdlAudioTiming{};
+    Timing.rate = obtained.freq;
+    Timing.bufferFrames = obtained.samples;
     SDL_PauseAudioDevice(Device, 0);
     return true;
 }
@@ -96,4 +118,11 @@ void DevAudioUnlock() {
 
 int SdlAudioRate() {
     return DeviceRate;
+}
+
+SdlAudioTiming SdlAudioTimings() {
+    DevAudioLock();
+    const SdlAudioTiming timing = Timing;
+    DevAudioUnlock();
+    return timing;
 }

@@ -75,6 +75,19 @@ int64_t SdlClockLastWakeNs();
 // The sample rate the open audio device plays at; 0 while it is closed.
 int SdlAudioRate();
 
+// The audio thread's timing since the device opened, for the latency and underrun measurements.
+struct SdlAudioTiming {
+    static constexpr int kKept = 8;
+    int rate = 0;                // frames a second
+    int bufferFrames = 0;        // frames the mixer fills at a time
+    uint64_t fills = 0;          // buffers filled so far
+    int64_t fillStartNs = 0;     // when the latest fill began (SdlMonotonicNs)
+    int64_t fillEndNs[kKept]{};  // when fill number n ended, at [n % kKept], for the last kKept fills
+    int64_t longestGapNs = 0;    // the longest time from one fill's start to the next one's
+    uint64_t lateFills = 0;      // fills that began more than two buffers' time after the one before
+};
+SdlAudioTiming SdlAudioTimings();
+
 // The last presented picture as the logical screen (a doubled 640x480 picture is halved to 320x240):
 // its palette indices, row after row, its size and its palette. False before the first present.
 bool SdlShownPicture(std::vector<uint8_t>* pixels, int* width, int* height, PalEntry palette[256]);
