@@ -1,5 +1,14 @@
-// velmora-bench-present: the presentation of the 320x240 and the 640x480 screen on the SDL device, side
-// by side with SDL's own way of doing the same job and with a plain copy of as many 32-bit bytes.
+// velmora-bench-present: the presentation of the 320x240 and the 640x480 screen on the SDL device in a
+// real window: the whole present (convert, scale, hand to the window system, show) the way the display
+// opened (VELMORA_PRESENT=surface or texture forces one), side by side with the pieces it is made of.
+//
+//   present     the device's whole present, DevPresent, as the game calls it once a frame: every pixel
+//               new (two pictures in turn), the play view alone new (160x160 of the screen, as in
+//               play), or only the colours new (a fade step); filling the 4:3 area or whole-number
+//               scaled. The process's CPU time, all its threads (a software rasteriser's included).
+//   scale only  the window-surface path's scaler alone, into memory the size of the window's area
+//
+// and, where the display presents through a texture, the texture path's pieces:
 //
 //   ours        the SDL device's way: the palette as a 256-entry table of window colours, each pixel
 //               converted straight into the locked streaming texture, which uploads it on unlock
@@ -8,13 +17,12 @@
 //               with SDL_UpdateTexture
 //   copy        a plain copy of the output's bytes (the memory limit); "copy + upload" also puts them
 //               in the texture
-//   device      the device's whole present (conversion, upload and drawing the window), beside SDL's
-//               path followed by the same drawing
-// Each with a texture of 32-bit colours in two byte orders (ARGB8888, the device's today, and
-// ABGR8888), since which one a renderer takes without reordering every pixel depends on the renderer;
-// and the conversions alone, into memory.
+//   device      SDL's path followed by the same drawing of the window as the device's
+// Each with a texture of 32-bit colours in two byte orders (ARGB8888 and ABGR8888), since which one a
+// renderer takes without reordering every pixel depends on the renderer; and the conversions alone,
+// into memory.
 //
-// Needs a display (run it under xvfb-run).
+// Needs a display: run it under xvfb-run, with the screen size to measure.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -28,6 +36,7 @@
 #include "graphics/graphics.h"
 #include "platform/device.h"
 #include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_present.h"
 #include "platform/window.h"
 #include "summary.h"
 
@@ -60,6 +69,9 @@ std::vector<uint8_t> Screen(const Size& size, uint32_t seed = 987654321u) {
 }
 
 SDL_Texture* StreamingTexture(const Size& size, uint32_t format) {
+    if (Renderer == nullptr) {
+        return nullptr;
+    }
     SDL_Texture* t = SDL_CreateTexture(Renderer, format, SDL_TEXTUREACCESS_STREAMING, size.width, size.height);
     if (t != nullptr) {
         SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
@@ -199,7 +211,8 @@ bool MakeSdlPath(const Size& size, uint32_t format, std::vector<uint8_t>* screen
                                                     SDL_PIXELFORMAT_INDEX8);
     p->argb = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, format);
     p->texture = StreamingTexture(size, format);
-    if (p->indexed == nullptr || p->argb == nullptr || p->texture == nullptr) {
+    // Without a renderer (the display presents through the window's surface) only the blit is there.
+    if (p->indexed == nullptr || p->argb == nullptr || (p->texture == nullptr && Renderer != nullptr)) {
         return false;
     }
     SDL_Color colours[256];
@@ -218,7 +231,7 @@ void FreeSdlPath(SdlPath* p) {
 }
 
 bool SdlPathFrame(const SdlPath& p) {
-    return SDL_BlitSurface(p.indexed, nullptr, p.argb, nullptr) == 0 &&
+    return p.texture != nullptr && SDL_BlitSurface(p.indexed, nullptr, p.argb, nullptr) == 0 &&
            SDL_UpdateTexture(p.texture, nullptr, p.argb->pixels, p.argb->pitch) == 0;
 }
 
@@ -307,15 +320,70 @@ void BM_PlainCopyUpload(benchmark::State& state) {
 
 // ---- Whole presents: the device's, and SDL's path with the same drawing of the window ----
 
-// Two pictures in turn, so every present shows a new one (a device may pass over a repeated picture).
-void BM_DevicePresent(benchmark::State& state) {
+const char* PathName() {
+    return SdlPresentPathInUse() == SDL_PRESENT_SURFACE ? "window surface" : "texture";
+}
+
+// What changes from one present to the next.
+enum Change { CHANGE_ALL = 0, CHANGE_PLAY_VIEW = 1, CHANGE_COLOURS = 2 };
+const char* const CHANGE_NAMES[3] = {"every pixel", "the play view", "the colours"};
+
+// The device's whole present, as the game calls it at the end of a frame. Arguments: the size, whole
+// scaling (0 off, 1 on) and what changes.
+void BM_Present(benchmark::State& state) {
     const Size size = SIZES[state.range(0)];
-    const std::vector<uint8_t> screens[2] = {Screen(size), Screen(size, 12345u)};
+    const bool whole = state.range(1) != 0;
+    const Change change = static_cast<Change>(state.range(2));
+    SdlSetWholeScale(whole);
+    std::vector<uint8_t> screens[2] = {Screen(size), Screen(size, 12345u)};
+    if (change == CHANGE_PLAY_VIEW) {
+        // Only the 160x160 play view at (80, 40) of the logical screen differs.
+        const int k = size.width / 320;
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                const bool view = x >= 80 * k && x < 240 * k && y >= 40 * k && y < 200 * k;
+                if (!view) {
+                    screens[1][size_t(y) * size.width + x] = screens[0][size_t(y) * size.width + x];
+                }
+            }
+        }
+    }
+    PalEntry palettes[2][256];
+    for (int i = 0; i < 256; ++i) {
+        palettes[0][i] = Palette[i];
+        palettes[1][i] = PalEntry{uint8_t(Palette[i].red / 2), uint8_t(Palette[i].green / 2), uint8_t(Palette[i].blue / 2),
+                                  Palette[i].flags};
+    }
     size_t i = 0;
     for (auto _ : state) {
-        DevPresent(screens[i].data(), size.width, size.height, size.width, Palette, true);
+        const bool colours = change == CHANGE_COLOURS;
+        DevPresent(screens[colours ? 0 : i].data(), size.width, size.height, size.width, palettes[colours ? i : 0],
+                   true);
         i ^= 1;
     }
+    SdlSetWholeScale(false);
+}
+
+// The surface path's scaler alone, into memory of the window's picture area (every pixel).
+void BM_ScaleOnly(benchmark::State& state) {
+    const Size size = SIZES[state.range(0)];
+    int outW = 0;
+    int outH = 0;
+    SDL_GetWindowSize(SdlMainWindow, &outW, &outH);
+    const SDL_Rect area = SdlPictureRect(outW, outH, state.range(1) != 0);
+    const std::vector<uint8_t> screen = Screen(size);
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i] = 0xFF000000u | uint32_t(Palette[i].red) << 16 | uint32_t(Palette[i].green) << 8 | Palette[i].blue;
+    }
+    std::vector<uint32_t> out(size_t(area.w) * size_t(area.h));
+    for (auto _ : state) {
+        SdlScaleIndexed(screen.data(), size.width, size.height, size.width, colours,
+                        reinterpret_cast<uint8_t*>(out.data()), area.w * 4, area.w, area.h);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * area.w * area.h * 4);
 }
 
 void BM_SdlPathDrawn(benchmark::State& state) {
@@ -354,8 +422,13 @@ BENCHMARK(BM_Ours)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_Ours8)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SdlPath)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainCopyUpload)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DevicePresent)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SdlPathDrawn)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SdlPathDrawn)->DenseRange(0, 1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScaleOnly)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+// Arguments: size, whole-number scaling, what changes.
+BENCHMARK(BM_Present)
+    ->ArgsProduct({{0, 1}, {0, 1}, {CHANGE_ALL, CHANGE_PLAY_VIEW, CHANGE_COLOURS}})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Both conversions, in both formats, must give the colours SDL's blit gives, or their times mean nothing.
 bool ConversionsAgree() {
@@ -482,11 +555,42 @@ void PrintSummary(const CollectingReporter& r, uint32_t preferred) {
             std::printf("  our best against copy + upload in the same format: %.2f x its time (target within 2: %s)\n",
                         best / copyUpBest, best / copyUpBest <= 2.0 ? "met" : "MISSED");
         }
-        const double dev = cpu("BM_DevicePresent" + size);
-        const double drawn = cpu("BM_SdlPathDrawn" + size);
+        const double dev = cpu("BM_Present" + size + "/0/0/process_time");
+        const double drawn = cpu("BM_SdlPathDrawn" + size + "/process_time");
         if (dev > 0 && drawn > 0) {
             std::printf("  whole present with drawing the window: the device's %s, SDL's path %s\n",
                         FormatTime(dev).c_str(), FormatTime(drawn).c_str());
+        }
+    }
+}
+
+// The whole presents: processor time a frame, and the share of one core at 85 frames a second nominal
+// (one every 11 ms).
+void PrintPresents(const CollectingReporter& r) {
+    std::printf("\n== Whole presents, %s (processor time of every thread a present; share of a core at one present "
+                "every 11 ms)\n", PathName());
+    for (int s = 0; s < 2; ++s) {
+        for (int whole = 0; whole < 2; ++whole) {
+            std::string line;
+            for (int change = 0; change < 3; ++change) {
+                const BenchFigure* f = r.Find("BM_Present/" + std::to_string(s) + "/" + std::to_string(whole) + "/" +
+                                              std::to_string(change) + "/process_time");
+                if (f == nullptr) {
+                    continue;
+                }
+                char text[96];
+                std::snprintf(text, sizeof text, "%s%s %s = %.2f %%", line.empty() ? "" : "; ", CHANGE_NAMES[change],
+                              FormatTime(f->cpuSeconds).c_str(), 100.0 * f->cpuSeconds / FRAME_BUDGET_SECONDS);
+                line += text;
+            }
+            const BenchFigure* scale = r.Find("BM_ScaleOnly/" + std::to_string(s) + "/" + std::to_string(whole));
+            if (scale != nullptr) {
+                line += "; the scaler alone " + FormatTime(scale->cpuSeconds);
+            }
+            if (!line.empty()) {
+                std::printf("%dx%d, %s: %s\n", SIZES[s].width, SIZES[s].height, whole ? "whole-number scaling" : "4:3 fill",
+                            line.c_str());
+            }
         }
     }
 }
@@ -504,17 +608,20 @@ int main(int argc, char** argv) {
     }
     Renderer = SDL_GetRenderer(SdlMainWindow);
     SDL_RendererInfo info{};
-    if (Renderer == nullptr || SDL_GetRendererInfo(Renderer, &info) != 0) {
-        std::fprintf(stderr, "the device made no renderer: %s\n", SDL_GetError());
+    if (Renderer != nullptr && SDL_GetRendererInfo(Renderer, &info) != 0) {
+        std::fprintf(stderr, "no renderer information: %s\n", SDL_GetError());
         WinDestroy();
         return 1;
     }
     int outW = 0;
     int outH = 0;
-    SDL_GetRendererOutputSize(Renderer, &outW, &outH);
+    SDL_GetWindowSize(SdlMainWindow, &outW, &outH);
     const uint32_t preferred = info.num_texture_formats > 0 ? info.texture_formats[0] : uint32_t(SDL_PIXELFORMAT_UNKNOWN);
-    std::printf("SDL video driver %s, renderer %s (first texture format %s), window output %dx%d\n",
-                SDL_GetCurrentVideoDriver(), info.name, SDL_GetPixelFormatName(preferred), outW, outH);
+    std::printf("SDL video driver %s, presenting through the %s", SDL_GetCurrentVideoDriver(), PathName());
+    if (Renderer != nullptr) {
+        std::printf(" (renderer %s, first texture format %s)", info.name, SDL_GetPixelFormatName(preferred));
+    }
+    std::printf(", window %dx%d\n", outW, outH);
     if (!DDLoadPaletteFromFile(Palette, "bmp\\アクセサリ.bmp")) {
         std::fprintf(stderr, "the game palette did not load\n");
         WinDestroy();
@@ -528,7 +635,10 @@ int main(int argc, char** argv) {
     CollectingReporter reporter;
     const bool ran = RunBenchmarks(&argc, argv, &reporter);
     if (ran) {
-        PrintSummary(reporter, preferred);
+        if (Renderer != nullptr) {
+            PrintSummary(reporter, preferred);
+        }
+        PrintPresents(reporter);
         PrintAllocations();
     }
     WinDestroy();

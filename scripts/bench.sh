@@ -7,7 +7,8 @@
 #   scripts/bench.sh
 #
 # VELMORA_BENCH_REPETITIONS (default 5) sets the repetitions of each benchmark, VELMORA_JOBS the build's
-# parallel jobs (default: all processors).
+# parallel jobs (default: all processors), VELMORA_AUDIO_SECONDS the length of the sound run under load
+# (default 600).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh"
@@ -21,7 +22,7 @@ echo "== Build (RelWithDebInfo, as the game is built to be played)"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCH=ON -DVELMORA_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$jobs" --target velmora velmora_data velmora-replay velmora-autopilot \
   velmora-bench-frame velmora-bench-memory velmora-bench-present velmora-bench-pacing velmora-bench-startup \
-  velmora-bench-run >/dev/null
+  velmora-bench-audio velmora-bench-run >/dev/null
 mkdir -p "$results"
 
 echo
@@ -39,24 +40,52 @@ echo "== Play frame, translucent copy, smoothing (memory device)"
   echo "(velmora-bench-frame failed)"
 
 echo
-echo "== Presentation (SDL device, under a virtual X server)"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bin/velmora-bench-present" "${bench_args[@]}" \
-  --benchmark_out="$results/present.json" || echo "(velmora-bench-present failed)"
+echo "== Presentation: the whole present in a real window under a virtual X server, each way, two screens"
+for screen in 1280x960 1920x1080; do
+  for path in surface texture; do
+    # The texture path's pieces once; the whole presents everywhere.
+    filter='BM_Present|BM_ScaleOnly'
+    [ "$path/$screen" = texture/1280x960 ] && filter='.'
+    echo "-- VELMORA_PRESENT=$path, screen $screen"
+    VELMORA_PRESENT="$path" xvfb-run -a -s "-screen 0 ${screen}x24" "$build/bin/velmora-bench-present" \
+      "${bench_args[@]}" --benchmark_filter="$filter" --benchmark_out="$results/present-$path-$screen.json" ||
+      echo "(velmora-bench-present failed)"
+  done
+done
 
 echo
-echo "== Frame pacing: the game's pacer and wait call on the SDL device's clock, 1000 frames, three runs"
-echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-for _ in 1 2 3; do
-  "$build/bin/velmora-bench-pacing" --frames 1000 || echo "(velmora-bench-pacing failed)"
+echo "== Frame pacing: 10,000 frames of the real game (the title) under a virtual X server"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bin/velmora-bench-pacing" --loop game --frames 10000 ||
+  echo "(velmora-bench-pacing failed)"
+echo "The game's pacer alone, 1000 frames: the device's wait, then the wait it had before (sleep while 2 ms"
+echo "or more remain, then give the processor away until the millisecond clock moves on):"
+for wait in device old; do
+  "$build/bin/velmora-bench-pacing" --loop pacer --frames 1000 --wait "$wait" | tail -n 2 ||
+    echo "(velmora-bench-pacing failed)"
 done
-echo "The same with the last millisecond slept in steps of 0.2 ms instead of spun:"
-"$build/bin/velmora-bench-pacing" --frames 1000 --wait sleep || echo "(velmora-bench-pacing failed)"
 
 echo
-echo "== Processor use of the running game: the title at rest under a virtual X server, 10 s, three runs"
-for _ in 1 2 3; do
-  "$top/bench/game_cpu.sh" "$build/game" 10 5 || echo "(game_cpu.sh failed)"
+echo "== Processor use of the running game, full screen: the title's ripple, play (keys sent through the"
+echo "   X server), the title at rest"
+for screen in 1280x960 1920x1080; do
+  "$top/bench/game_cpu.sh" --screen "$screen" --runs 3 "$build/game" | sed -n '/^medians/,$p' ||
+    echo "(game_cpu.sh failed)"
 done
+
+echo
+echo "== Sound: from the play to its first sample leaving the mixer; a minute on the machine as it is, then"
+echo "   ${VELMORA_AUDIO_SECONDS:-600} s with both cores kept busy by two spinning processes"
+"$build/bin/velmora-bench-audio" --seconds 60 || echo "(velmora-bench-audio failed)"
+busy=()
+trap 'kill "${busy[@]}" 2>/dev/null || true' EXIT
+for _ in 1 2; do
+  bash -c 'while :; do :; done' &
+  busy+=($!)
+done
+"$build/bin/velmora-bench-audio" --seconds "${VELMORA_AUDIO_SECONDS:-600}" || echo "(velmora-bench-audio failed)"
+kill "${busy[@]}" 2>/dev/null || true
+wait "${busy[@]}" 2>/dev/null || true
+trap - EXIT
 
 echo
 echo "== Start-up: process start to the first presented frame, on a bare X server and with a window manager"
