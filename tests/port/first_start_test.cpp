@@ -115,8 +115,9 @@ TEST_F(FirstStart, TheCommandLine) {
     const Case cases[] = {
         {"--help", 0, "out",
          {"Usage: velmora", "working folder:   " + elsewhere.string() + " (no data)",
-          "program's folder: " + game.string() + " (holds the data)", "Escape", "F12", "user_data/Record.dat",
-          "user_data/screenshots/", "VELMORA_DEBUG", "VELMORA_NO_MESSAGE_BOX", "SDL_AUDIODRIVER"}},
+          "program's folder: " + game.string() + " (holds the data)", "Escape", "F10", "F12", "user_data/Record.dat",
+          "user_data/screenshots/", "user_data/scaling.txt", "VELMORA_DEBUG", "VELMORA_NO_MESSAGE_BOX",
+          "VELMORA_PRESENT", "SDL_AUDIODRIVER"}},
         {"-h", 0, "out", {"Usage: velmora"}},
         {"--version", 0, "out", {"Velmora ", "(SDL 2."}},
         {"--frobnicate", 2, "err", {"velmora: unknown option --frobnicate\n", "Usage: velmora"}},
