@@ -310,12 +310,16 @@ TEST(SdlPictureRect, FillOrWholeMultipleCentred) {
 TEST(SdlScaleIndexed, EveryOutputPixelShowsTheSourcePixelUnderItsCentre) {
     struct Case {
         int width, height, destWidth, destHeight;
-        SDL_Rect part;  // empty: the whole picture
+        SDL_Rect part;      // empty: the whole picture
+        bool doubledRows;   // every row twice, as in the 640x480 picture
     };
-    const Case cases[] = {{320, 240, 1280, 960, {}},  {320, 240, 1440, 1080, {}}, {640, 480, 960, 720, {}},
-                          {320, 240, 800, 600, {}},   {3, 2, 7, 5, {}},           {4, 4, 2, 3, {}},
-                          {1, 1, 5, 3, {}},           {320, 240, 1440, 1080, {80, 40, 160, 160}},
-                          {320, 240, 1440, 1080, {319, 0, 1, 1}}, {3, 2, 7, 5, {1, 1, 5, 5}}};
+    const Case cases[] = {{320, 240, 1280, 960, {}, false},  {320, 240, 1440, 1080, {}, false},
+                          {640, 480, 960, 720, {}, false},   {640, 480, 1440, 1080, {}, true},
+                          {320, 240, 800, 600, {}, false},   {3, 2, 7, 5, {}, false},
+                          {4, 4, 2, 3, {}, false},           {1, 1, 5, 3, {}, false},
+                          {320, 240, 1440, 1080, {80, 40, 160, 160}, false},
+                          {640, 480, 1440, 1080, {160, 81, 320, 320}, true},
+                          {320, 240, 1440, 1080, {319, 0, 1, 1}, false},   {3, 2, 7, 5, {1, 1, 5, 5}, false}};
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) {
         colours[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010307);
@@ -325,7 +329,11 @@ TEST(SdlScaleIndexed, EveryOutputPixelShowsTheSourcePixelUnderItsCentre) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to " + std::to_string(c.destWidth) +
                      "x" + std::to_string(c.destHeight));
         const int pitch = c.width + 5;
-        const std::vector<uint8_t> pixels = MakePattern(c.width, c.height, pitch);
+        std::vector<uint8_t> pixels = MakePattern(c.width, c.height, pitch);
+        for (int y = 1; c.doubledRows && y < c.height; y += 2) {
+            std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(y - 1) * pitch, c.width,
+                        pixels.begin() + static_cast<ptrdiff_t>(y) * pitch);
+        }
         const int destStride = c.destWidth + 3;  // in pixels
         std::vector<uint32_t> dest(static_cast<size_t>(destStride) * c.destHeight, kGuard);
         const bool whole = c.part.w == 0;

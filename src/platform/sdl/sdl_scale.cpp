@@ -187,8 +187,14 @@ SDL_Rect SdlScaleIndexed(const uint8_t* pixels, int width, int height, int pitch
             continue;
         }
         if (from != made) {
-            ScaleRow(pixels + static_cast<ptrdiff_t>(from) * pitch, source.x, source.x + source.w, columns.runs.data(),
-                     colours, row.data());
+            // A row the same as the one made (each row twice in the doubled 640x480 picture) is not made
+            // again.
+            const uint8_t* sourceRow = pixels + static_cast<ptrdiff_t>(from) * pitch + source.x;
+            const bool same = made >= 0 && std::memcmp(sourceRow, pixels + static_cast<ptrdiff_t>(made) * pitch + source.x,
+                                                       static_cast<size_t>(source.w)) == 0;
+            if (!same) {
+                ScaleRow(sourceRow - source.x, source.x, source.x + source.w, columns.runs.data(), colours, row.data());
+            }
             made = from;
         }
         WriteRow(dest + static_cast<ptrdiff_t>(y) * destPitch + static_cast<ptrdiff_t>(outLeft) * 4,
