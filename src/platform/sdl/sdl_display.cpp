@@ -408,6 +408,19 @@ void SdlDisplayDestroy() {
     ShownHeight = 0;
 }
 
+namespace {
+
+// The display is open: the developers' channel hears which way the frames go (VELMORA_DEBUG=1 prints
+// it), and the window shows black until the first frame.
+bool Opened() {
+    DebugOut(Path == SDL_PRESENT_SURFACE ? "display: presenting through the window surface"
+                                         : "display: presenting through a texture");
+    SdlRedraw();
+    return true;
+}
+
+}  // namespace
+
 bool DevDisplayOpen() {
     if (Path != SDL_PRESENT_NONE) {
         return true;
@@ -419,8 +432,7 @@ bool DevDisplayOpen() {
     SdlLoadScaleChoice();
     const Wanted wanted = WantedPath();
     if (wanted == Wanted::Surface && OpenSurface()) {
-        SdlRedraw();  // black until the first frame
-        return true;
+        return Opened();
     }
     Renderer = CreateRenderer();
     if (wanted == Wanted::Either && (Renderer == nullptr || RendererOnProcessor(Renderer))) {
@@ -430,8 +442,7 @@ bool DevDisplayOpen() {
             Renderer = nullptr;
         }
         if (OpenSurface()) {
-            SdlRedraw();
-            return true;
+            return Opened();
         }
         Renderer = CreateRenderer();
     }
@@ -439,8 +450,7 @@ bool DevDisplayOpen() {
         return false;
     }
     Path = SDL_PRESENT_TEXTURE;
-    SdlRedraw();
-    return true;
+    return Opened();
 }
 
 bool DevDisplayMode(int width, int height, int bitsPerPixel) {
