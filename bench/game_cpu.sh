@@ -6,16 +6,16 @@
 # threads' time on the processor (/proc/PID/task/*/schedstat, in nanoseconds); the X server's is read
 # the same way.
 #
-#   bench/game_cpu.sh [--screen WxH] [--runs N] GAME_DIR [OTHER_GAME_DIR]
+#   bench/game_cpu.sh [--screen WxH] [--runs N] GAME_DIR [OTHER_GAME_DIR...]
 #
-# With a second game folder the two games run in turn on the same server, run after run, so both meet
-# the same load. Environment variables reach the games (VELMORA_PRESENT=texture, for one).
+# With more game folders the games run in turn on the same server, run after run, so all meet the same
+# load. Environment variables reach the games (VELMORA_PRESENT=texture, for one).
 #
 # Prints one line a run and game, then the medians:
 #   game=DIR phase=ripple game_cpu_percent=... xserver_cpu_percent=... seconds=...
 set -euo pipefail
 
-usage="usage: $0 [--screen WxH] [--runs N] GAME_DIR [OTHER_GAME_DIR]"
+usage="usage: $0 [--screen WxH] [--runs N] GAME_DIR [OTHER_GAME_DIR...]"
 if [ "${1:-}" != "--inside" ]; then
   screen=1280x1024
   runs=3
@@ -31,7 +31,7 @@ if [ "${1:-}" != "--inside" ]; then
   for dir in "$@"; do
     games+=("$(cd "$dir" && pwd)")
   done
-  [ ${#games[@]} -ge 1 ] && [ ${#games[@]} -le 2 ] || { echo "$usage" >&2; exit 2; }
+  [ ${#games[@]} -ge 1 ] || { echo "$usage" >&2; exit 2; }
   exec xvfb-run -a -s "-screen 0 ${screen}x24" "$0" --inside "$screen" "$runs" "${games[@]}"
 fi
 shift
