@@ -1,15 +1,21 @@
 // The game scene: one stage at a time, set up, run through its sub-states (unless paused) and left.
-// Also the stage's opening fade-in and closing fade-out, and the full game screen.
+// Also the stage set-up, the stage's opening fade-in and closing fade-out, and the full game screen.
 #include "actors/draw.h"
+#include "actors/enemy.h"
+#include "actors/player.h"
+#include "common/common.h"
 #include "flow/flow.h"
 #include "graphics/graphics.h"
-#include "shell/shell.h"
 #include "stage/stage.h"
 
 namespace {
 
 constexpr double FADE_STEP = 2.0;
 constexpr int SUB_STATE_COUNT = 5;
+
+// The stage's pictures, in the order they are loaded.
+constexpr int StageArtSlots[] = {SLOT_MAPCHIP,    SLOT_CHARA,      SLOT_ENEMY,
+                                 SLOT_ACCESSORY,  SLOT_FIXED_TEXT, SLOT_CIRCLE_MASK};
 
 void (*const SubStates[SUB_STATE_COUNT])() = {StageStart, StagePlay, StageClear, PlayerDeath, StageEnd};
 
@@ -32,6 +38,36 @@ bool GameScene() {
     default:
         break;
     }
+    return true;
+}
+
+// A failing step stops the set-up; what it loaded stays.
+bool InitStage() {
+    for (int slot : StageArtSlots) {
+        if (!DDLoadSlot(slot)) {
+            return false;
+        }
+    }
+    // The death sequence copies the play view here.
+    if (!DDCreateSurface(&BitmapSurfaces[SLOT_WORK], 160, 160, 1, 1)) {
+        DebugTrace("DDCreateSurface失敗！");
+        return false;
+    }
+    if (!LoadMapData(&StageMap, StageFileFor(StageNo))) {
+        DebugTrace("LoadMapData失敗！");
+        return false;
+    }
+    ResetStageState();
+    PlaceClosedTiles();
+    // After the closed objects, so the player never starts on one.
+    InitPlayer(&Player);
+    if (!InitEnemy(&EnemyList)) {
+        DebugTrace("InitEnemy失敗！");
+        return false;
+    }
+    StageState.GameSubState = 0;
+    PaletteUpdate = true;
+    StageState.GameState = 1;
     return true;
 }
 

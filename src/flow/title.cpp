@@ -4,7 +4,6 @@
 #include "flow/flow.h"
 #include "graphics/graphics.h"
 #include "input/pad.h"
-#include "shell/shell.h"
 #include "sound/sound.h"
 
 namespace {

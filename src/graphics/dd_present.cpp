@@ -1,7 +1,6 @@
 // Putting the logical screen on the display at the end of a frame: doubled on the 640-wide display,
 // otherwise flipped, or copied when the monitor refreshes too slowly for the flip to keep the pace.
 #include "graphics/graphics.h"
-#include "shell/shell.h"
 
 namespace {
 

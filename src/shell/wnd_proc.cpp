@@ -1,5 +1,6 @@
 // The main window's procedure: Escape quits, Space pauses the game scene (and the window's title says so),
 // the window keeps its palette and its place, and a paint request repaints the picture from the back buffer.
+#include "flow/flow.h"
 #include "graphics/graphics.h"
 #include "shell/shell.h"
 #include "sound/sound.h"

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "support/game_reset.h"
 #include "actors/draw.h"
 #include "actors/enemy.h"
 #include "actors/open_tile.h"
 #include "actors/player.h"
 #include "common/common.h"
+#include "flow/flow.h"
 #include "graphics/graphics.h"
 #include "input/pad.h"
 #include "platform/files.h"
@@ -153,17 +155,11 @@ protected:
         ResetGlobals();
     }
 
+    // Program start, then a game begun on stage 1 with its two spare tries.
     static void ResetGlobals() {
-        HeadlessReset();
-        StageMap = StageMapRecord{};
-        EnemyList = EnemyListRecord{};
-        StageState = StageStateRecord{};
-        Player = PlayerRecord{};
-        PadState = PadRecord{};
+        ResetGame();
         StageNo = 1;
         Lives = 2;
-        RandState = 0;
-        PaletteUpdate = false;
     }
 
     // Loads the grid of a stage file built in memory.
