@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double FADE_STEP = 2.0;
 constexpr int SUB_STATE_COUNT = 5;
 
 // The stage's pictures, in the order they are loaded.
@@ -49,7 +48,7 @@ bool InitStage() {
         }
     }
     // The death sequence copies the play view here.
-    if (!DDCreateSurface(&BitmapSurfaces[SLOT_WORK], 160, 160, 1, 1)) {
+    if (!DDCreateSurface(&BitmapSurfaces[SLOT_WORK], VIEW_SIZE, VIEW_SIZE, 1, 1)) {
         DebugTrace("DDCreateSurface失敗！");
         return false;
     }
@@ -85,17 +84,17 @@ void RunGameSubState() {
 
 // The stage fades in while shown still.
 void StageStart() {
-    if (FadeInStep(WorkPalette, 0, 216, 0, 0, 0, FADE_STEP, BasePalette)) {
+    if (FadeInStep(WorkPalette, 0, FADED_ENTRIES - 1, 0, 0, 0, FADE_STEP, BasePalette)) {
         StageState.GameSubState = 1;
         PaletteUpdate = false;
     }
-    DDFillRect(&BackBuffer, 80, 40, 160, 160, 3);
+    DDFillRect(&BackBuffer, VIEW_LEFT, VIEW_TOP, VIEW_SIZE, VIEW_SIZE, 3);
     DrawGameScreen();
 }
 
 // The last picture of the closing sequence fades out; nothing is drawn.
 void StageEnd() {
-    if (FadeOutStep(WorkPalette, 0, 216, 0, 0, 0, FADE_STEP, BasePalette)) {
+    if (FadeOutStep(WorkPalette, 0, FADED_ENTRIES - 1, 0, 0, 0, FADE_STEP, BasePalette)) {
         StageState.GameState = -1;
         PaletteUpdate = false;
     }

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int32_t LOGICAL_WIDTH = 320;
-constexpr int32_t LOGICAL_HEIGHT = 240;
 // Below this refresh rate a flip, which waits for the vertical blank, cannot keep up with 85 frames a
 // second.
 constexpr uint32_t MIN_FLIP_HZ = 82;

@@ -6,6 +6,20 @@
 #include "platform/display.h"
 #include "platform/types.h"
 
+// The logical screen: the top-left 320x240 of BackBuffer, whatever the display's size. The play view is
+// the square inside it where the stage is shown.
+constexpr int32_t LOGICAL_WIDTH = 320;
+constexpr int32_t LOGICAL_HEIGHT = 240;
+constexpr int32_t VIEW_LEFT = 80;
+constexpr int32_t VIEW_TOP = 40;
+constexpr int32_t VIEW_SIZE = 160;
+
+// Palette entries 0..FADED_ENTRIES-1 carry every colour that fades with the light; the rest never fade
+// and stay readable in the dark.
+constexpr int32_t FADED_ENTRIES = 217;
+// Degrees a scene's fade-in or fade-out moves each frame.
+constexpr double FADE_STEP = 2.0;
+
 // ---- Display set-up and teardown ----
 
 // One surface with its size, the bitmap file it came from and its memory placement.

@@ -8,8 +8,6 @@
 namespace {
 
 // The logical screen: the top-left part of the back buffer that a frame draws and presents.
-constexpr int32_t LOGICAL_WIDTH = 320;
-constexpr int32_t LOGICAL_HEIGHT = 240;
 
 // Gives the display its palette back when another window may have taken it.
 void RealisePalette() {
