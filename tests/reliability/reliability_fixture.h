@@ -14,7 +14,7 @@
 
 #include "platform/display_internal.h"
 #include "platform/files.h"
-#include "shell/game_dir.h"
+#include "support/game_dir.h"
 
 namespace reliability {
 
