@@ -21,20 +21,27 @@ struct Forbidden {
     std::regex pattern;
 };
 
-std::vector<std::string> Violations(const std::string& text, const std::vector<Forbidden>& rules) {
-    std::vector<std::string> found;
+// Calls check(number, line) for every line of the text, numbered from 1.
+template <typename Check>
+void EachLine(const std::string& text, Check check) {
     std::istringstream lines(text);
     std::string line;
     int number = 0;
     while (std::getline(lines, line)) {
-        ++number;
+        check(++number, line);
+    }
+}
+
+std::vector<std::string> Violations(const std::string& text, const std::vector<Forbidden>& rules) {
+    std::vector<std::string> found;
+    EachLine(text, [&](int number, const std::string& line) {
         const std::string code = line.substr(0, line.find("//"));
         for (const Forbidden& rule : rules) {
             if (std::regex_search(code, rule.pattern)) {
                 found.push_back(std::to_string(number) + ": " + rule.what + ": " + line);
             }
         }
-    }
+    });
     return found;
 }
 
@@ -71,14 +78,10 @@ int Layer(const std::string& folder) {
 std::vector<std::string> LayerViolations(const std::string& folder, const std::string& text) {
     static const std::regex include(R"(^\s*#\s*include\s*"(\w+)/)");
     std::vector<std::string> found;
-    std::istringstream lines(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line)) {
-        ++number;
+    EachLine(text, [&](int number, const std::string& line) {
         std::smatch match;
         if (!std::regex_search(line, match, include)) {
-            continue;
+            return;
         }
         const std::string target = match[1];
         const int from = Layer(folder);
@@ -87,7 +90,7 @@ std::vector<std::string> LayerViolations(const std::string& folder, const std::s
             found.push_back(std::to_string(number) + ": " + folder + " includes " + target +
                             (to > from ? ", a higher layer: " : ", a folder beside it: ") + line);
         }
-    }
+    });
     return found;
 }
 
