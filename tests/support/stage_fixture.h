@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/game_dir.h"
 #include "support/game_reset.h"
 #include "actors/draw.h"
 #include "actors/enemy.h"
@@ -205,22 +206,7 @@ protected:
     }
 
     // The sound ids played since the last clear, in order.
-    static std::vector<int> SoundsPlayed() {
-        std::vector<int> ids;
-        for (const HeadlessSoundCall& call : HeadlessSoundCalls()) {
-            if (call.op != SOUND_PLAY) {
-                continue;
-            }
-            int id = -1;
-            for (int g = 0; g < SOUND_COUNT; ++g) {
-                if (SoundGroups[g].buffers != nullptr && SoundGroups[g].buffers[0] == call.buffer) {
-                    id = g;
-                }
-            }
-            ids.push_back(id);
-        }
-        return ids;
-    }
+    static std::vector<int> SoundsPlayed() { return velmora_test::SoundsPlayed(); }
 
     // The 320x240 display with its palette, as start-up leaves it.
     void StartDisplay() {
