@@ -46,6 +46,7 @@ bool StartGame() {
         return false;
     }
     HeadlessReset();
+    ResetGameGlobals();
     HeadlessOfferModes(true, false);
     HeadlessSetRefreshRate(60, true);
     HeadlessEchoDebug(false);

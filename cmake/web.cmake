@@ -34,8 +34,8 @@ add_custom_target(velmora_web_data DEPENDS ${VELMORA_WEB_DATA_STAMP})
 # The browser device, beside the SDL and memory devices.
 file(GLOB VELMORA_WEB_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/web/*.cpp)
 list(FILTER VELMORA_WEB_SOURCES EXCLUDE REGEX "/web_main\\.cpp$")
-add_library(velmora_web STATIC ${VELMORA_PLATFORM_SOURCES} ${VELMORA_WEB_SOURCES})
-target_include_directories(velmora_web PUBLIC ${PROJECT_SOURCE_DIR}/src)
+add_library(velmora_web STATIC ${VELMORA_WEB_SOURCES})
+target_link_libraries(velmora_web PUBLIC velmora_platform)
 
 # The page's program. The game's loop never returns to the browser by itself: ASYNCIFY lets the
 # device's waits (the frame pacer's, and the idle loop's) suspend it and give the page its turn. Only

@@ -74,3 +74,9 @@ int32_t StepAnim(AnimState* anim);
 int32_t AnimCell(const AnimState* anim);
 // The sprite sheet row for a facing: 0 down, 3 up, 1 left, 2 right, else 1.
 int32_t FacingRow(int32_t facing);
+
+// Puts every global of this folder back to its start value, as at program start. It releases nothing:
+// whatever a global held must have been released before. Called by tests, benchmarks and tools that
+// run the game more than once in one process.
+// The player and the enemy list (actor_globals.cpp).
+void ResetActorsGlobals();

@@ -5,12 +5,12 @@
 
 namespace {
 
-// The 32x32 sprite hangs 8 pixels left of and 16 above the 16x16 box; the view starts at (80, 40).
-constexpr int32_t SPRITE_X = 80 - 8;
-constexpr int32_t SPRITE_Y = 40 - 16;
+// The 32x32 sprite hangs 8 pixels left of and 16 above the 16x16 box.
+constexpr int32_t SPRITE_X = VIEW_LEFT - 8;
+constexpr int32_t SPRITE_Y = VIEW_TOP - 16;
 
 bool InView(int32_t spriteOffset) {
-    return spriteOffset >= -31 && spriteOffset < 160;
+    return spriteOffset >= -31 && spriteOffset < VIEW_SIZE;
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int32_t VIEW_LEFT = 80;
-constexpr int32_t VIEW_TOP = 40;
 constexpr int32_t TILES_DRAWN = 6;
 
 }  // namespace

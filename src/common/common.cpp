@@ -1,10 +1,17 @@
 #include "common/common.h"
 
 #include "platform/debug.h"
+#include "platform/window.h"
 
 int32_t StageNo = 0;
 int32_t Lives = 0;
 uint32_t RandState = 0;
+
+void ResetCommonGlobals() {
+    StageNo = 0;
+    Lives = 0;
+    RandState = 0;
+}
 
 void SeedRandom(uint32_t seed) {
     RandState = seed;
@@ -20,4 +27,8 @@ void DebugTrace(const char* text) {
     if (text != nullptr) {
         DebugOut(text);
     }
+}
+
+void ShowMemoryError() {
+    WinMessageBox("メモリ不足！再起動してください！", "エラー", 0);
 }

@@ -18,3 +18,12 @@ int32_t Rand();
 // Receives every failure text of start-up, display, sound and stage loading (NUL-terminated, UTF-8).
 // Each text goes to the platform's debug channel as one line; nothing reaches the player.
 void DebugTrace(const char* text);
+
+// The out-of-memory message box, owned by the main window: shown when a stage cannot get memory for its
+// grid. Shared like DebugTrace, since the stage loader below the shell calls it.
+void ShowMemoryError();
+
+// Puts every global of this folder back to its start value, as at program start. It releases nothing:
+// whatever a global held must have been released before. Called by tests, benchmarks and tools that
+// run the game more than once in one process.
+void ResetCommonGlobals();

@@ -4,7 +4,6 @@
 #include "common/common.h"
 #include "flow/flow.h"
 #include "graphics/graphics.h"
-#include "shell/shell.h"
 #include "stage/stage.h"
 
 namespace {

@@ -1,15 +1,20 @@
 // The game scene: one stage at a time, set up, run through its sub-states (unless paused) and left.
-// Also the stage's opening fade-in and closing fade-out, and the full game screen.
+// Also the stage set-up, the stage's opening fade-in and closing fade-out, and the full game screen.
 #include "actors/draw.h"
+#include "actors/enemy.h"
+#include "actors/player.h"
+#include "common/common.h"
 #include "flow/flow.h"
 #include "graphics/graphics.h"
-#include "shell/shell.h"
 #include "stage/stage.h"
 
 namespace {
 
-constexpr double FADE_STEP = 2.0;
 constexpr int SUB_STATE_COUNT = 5;
+
+// The stage's pictures, in the order they are loaded.
+constexpr int StageArtSlots[] = {SLOT_MAPCHIP,    SLOT_CHARA,      SLOT_ENEMY,
+                                 SLOT_ACCESSORY,  SLOT_FIXED_TEXT, SLOT_CIRCLE_MASK};
 
 void (*const SubStates[SUB_STATE_COUNT])() = {StageStart, StagePlay, StageClear, PlayerDeath, StageEnd};
 
@@ -35,6 +40,36 @@ bool GameScene() {
     return true;
 }
 
+// A failing step stops the set-up; what it loaded stays.
+bool InitStage() {
+    for (int slot : StageArtSlots) {
+        if (!DDLoadSlot(slot)) {
+            return false;
+        }
+    }
+    // The death sequence copies the play view here.
+    if (!DDCreateSurface(&BitmapSurfaces[SLOT_WORK], VIEW_SIZE, VIEW_SIZE, 1, 1)) {
+        DebugTrace("DDCreateSurface失敗！");
+        return false;
+    }
+    if (!LoadMapData(&StageMap, StageFileFor(StageNo))) {
+        DebugTrace("LoadMapData失敗！");
+        return false;
+    }
+    ResetStageState();
+    PlaceClosedTiles();
+    // After the closed objects, so the player never starts on one.
+    InitPlayer(&Player);
+    if (!InitEnemy(&EnemyList)) {
+        DebugTrace("InitEnemy失敗！");
+        return false;
+    }
+    StageState.GameSubState = 0;
+    PaletteUpdate = true;
+    StageState.GameState = 1;
+    return true;
+}
+
 // A pause freezes every sub-state, fades and closing sequences included; the frame still presents what
 // the back buffer holds.
 void RunGameSubState() {
@@ -49,17 +84,17 @@ void RunGameSubState() {
 
 // The stage fades in while shown still.
 void StageStart() {
-    if (FadeInStep(WorkPalette, 0, 216, 0, 0, 0, FADE_STEP, BasePalette)) {
+    if (FadeInStep(WorkPalette, 0, FADED_ENTRIES - 1, 0, 0, 0, FADE_STEP, BasePalette)) {
         StageState.GameSubState = 1;
         PaletteUpdate = false;
     }
-    DDFillRect(&BackBuffer, 80, 40, 160, 160, 3);
+    DDFillRect(&BackBuffer, VIEW_LEFT, VIEW_TOP, VIEW_SIZE, VIEW_SIZE, 3);
     DrawGameScreen();
 }
 
 // The last picture of the closing sequence fades out; nothing is drawn.
 void StageEnd() {
-    if (FadeOutStep(WorkPalette, 0, 216, 0, 0, 0, FADE_STEP, BasePalette)) {
+    if (FadeOutStep(WorkPalette, 0, FADED_ENTRIES - 1, 0, 0, 0, FADE_STEP, BasePalette)) {
         StageState.GameState = -1;
         PaletteUpdate = false;
     }

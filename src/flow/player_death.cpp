@@ -4,7 +4,6 @@
 #include "actors/draw.h"
 #include "flow/flow.h"
 #include "graphics/graphics.h"
-#include "shell/shell.h"
 #include "stage/stage.h"
 
 namespace {
@@ -14,7 +13,7 @@ constexpr int32_t BLUR_INTERVAL = 10;
 constexpr int32_t MARK_FRAMES = 100;
 
 void DrawCapturedView() {
-    DDBltClip(&BackBuffer, 80, 40, 160, 160, &BitmapSurfaces[SLOT_WORK], 0, 0, 0);
+    DDBltClip(&BackBuffer, VIEW_LEFT, VIEW_TOP, VIEW_SIZE, VIEW_SIZE, &BitmapSurfaces[SLOT_WORK], 0, 0, 0);
 }
 
 void DrawDeathMark() {
@@ -29,7 +28,7 @@ void Collapse() {
     DrawPlayer(&Player);
     DrawEnemies(&EnemyList);
     if (AnimCell(&Player.body.anim) == ANIM_END) {
-        DDBltClip(&BitmapSurfaces[SLOT_WORK], 0, 0, 160, 160, &BackBuffer, 80, 40, 0);
+        DDBltClip(&BitmapSurfaces[SLOT_WORK], 0, 0, VIEW_SIZE, VIEW_SIZE, &BackBuffer, VIEW_LEFT, VIEW_TOP, 0);
         DeathPhase = 2;
     }
     DrawCircleMask();
@@ -42,7 +41,7 @@ void Blur() {
         DeathPhase = 3;
     }
     if (DeathTimer % BLUR_INTERVAL == 0) {
-        HalfBlendSmooth(&BitmapSurfaces[SLOT_WORK], 0, 0, 160, 160, HalfBlendTable);
+        HalfBlendSmooth(&BitmapSurfaces[SLOT_WORK], 0, 0, VIEW_SIZE, VIEW_SIZE, HalfBlendTable);
     }
     DrawCapturedView();
     DrawCircleMask();

@@ -5,7 +5,6 @@
 #include "flow/flow.h"
 #include "graphics/graphics.h"
 #include "input/pad.h"
-#include "shell/shell.h"
 #include "stage/stage.h"
 
 namespace {

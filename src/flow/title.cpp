@@ -4,13 +4,11 @@
 #include "flow/flow.h"
 #include "graphics/graphics.h"
 #include "input/pad.h"
-#include "shell/shell.h"
 #include "sound/sound.h"
 
 namespace {
 
 constexpr int32_t RIPPLE_FRAMES = 300;
-constexpr double FADE_STEP = 2.0;
 
 // After PadTrigger: A newly pressed this frame, without B.
 bool StartPressed() {
@@ -18,7 +16,7 @@ bool StartPressed() {
 }
 
 void FadeInTitle() {
-    if (FadeInStep(WorkPalette, 0, 216, 0, 0, 0, FADE_STEP, BasePalette)) {
+    if (FadeInStep(WorkPalette, 0, FADED_ENTRIES - 1, 0, 0, 0, FADE_STEP, BasePalette)) {
         TitlePhase = 1;
         PaletteUpdate = false;
     }
@@ -52,7 +50,7 @@ void WaitForStart() {
 }
 
 void FadeOutTitle() {
-    if (FadeOutStep(WorkPalette, 0, 216, 0, 0, 0, FADE_STEP, BasePalette)) {
+    if (FadeOutStep(WorkPalette, 0, FADED_ENTRIES - 1, 0, 0, 0, FADE_STEP, BasePalette)) {
         TitleState = -1;
         PaletteUpdate = false;
     }

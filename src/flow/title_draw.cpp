@@ -4,7 +4,7 @@
 
 void DrawTitleBackground() {
     DDFillRect(&BackBuffer, 0, 0, 320, 240, 0);
-    DDBltClip(&BackBuffer, 80, 40, 160, 160, &BitmapSurfaces[SLOT_TITLE], 0, 0, 0);
+    DDBltClip(&BackBuffer, VIEW_LEFT, VIEW_TOP, VIEW_SIZE, VIEW_SIZE, &BitmapSurfaces[SLOT_TITLE], 0, 0, 0);
 }
 
 void DrawTitleLogo() {

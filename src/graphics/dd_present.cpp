@@ -1,12 +1,9 @@
 // Putting the logical screen on the display at the end of a frame: doubled on the 640-wide display,
 // otherwise flipped, or copied when the monitor refreshes too slowly for the flip to keep the pace.
 #include "graphics/graphics.h"
-#include "shell/shell.h"
 
 namespace {
 
-constexpr int32_t LOGICAL_WIDTH = 320;
-constexpr int32_t LOGICAL_HEIGHT = 240;
 // Below this refresh rate a flip, which waits for the vertical blank, cannot keep up with 85 frames a
 // second.
 constexpr uint32_t MIN_FLIP_HZ = 82;

@@ -6,6 +6,20 @@
 #include "platform/display.h"
 #include "platform/types.h"
 
+// The logical screen: the top-left 320x240 of BackBuffer, whatever the display's size. The play view is
+// the square inside it where the stage is shown.
+constexpr int32_t LOGICAL_WIDTH = 320;
+constexpr int32_t LOGICAL_HEIGHT = 240;
+constexpr int32_t VIEW_LEFT = 80;
+constexpr int32_t VIEW_TOP = 40;
+constexpr int32_t VIEW_SIZE = 160;
+
+// Palette entries 0..FADED_ENTRIES-1 carry every colour that fades with the light; the rest never fade
+// and stay readable in the dark.
+constexpr int32_t FADED_ENTRIES = 217;
+// Degrees a scene's fade-in or fade-out moves each frame.
+constexpr double FADE_STEP = 2.0;
+
 // ---- Display set-up and teardown ----
 
 // One surface with its size, the bitmap file it came from and its memory placement.
@@ -96,6 +110,9 @@ constexpr int32_t DDBLT_KEYSRC = 0x00008000;
 
 extern int32_t WavePhase;
 
+// Non-zero: the 320-wide display presents by copying instead of flipping. Decided at start-up.
+extern int32_t NoFlip;
+
 // Decides NoFlip from the display width and the monitor's refresh rate (start-up).
 void DDChoosePresentation();
 // Shows the logical screen of BackBuffer: the doubling copy at 640x480, else a flip or a copy by NoFlip.
@@ -107,6 +124,9 @@ extern PalEntry BasePalette[256];
 extern PalEntry WorkPalette[256];
 extern double FadeOutAngle;  // 90.0 at start
 extern double FadeInAngle;   // 0.0 at start
+// While true, every frame sends the faded entries of WorkPalette to the display before presenting. Set
+// and cleared by the scenes and the stage set-up; the frame step only reads it.
+extern bool PaletteUpdate;
 
 void FadePalette(PalEntry* dst, int32_t first, int32_t last, int32_t level, int32_t red, int32_t green,
                  int32_t blue, const PalEntry* src);
@@ -124,3 +144,8 @@ bool LoadHalfBlendTable(uint8_t* table, const char* fileName);
 bool HalfBlendBlt(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src, int32_t sx,
                   int32_t sy, const uint8_t* table);
 bool HalfBlendSmooth(GfxSurface* surface, int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* table);
+
+// Puts every global of this folder back to its start value, as at program start. It releases nothing:
+// whatever a global held must have been released before. Called by tests, benchmarks and tools that
+// run the game more than once in one process.
+void ResetGraphicsGlobals();

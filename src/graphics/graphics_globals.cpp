@@ -20,10 +20,36 @@ const BitmapTableRow BitmapTable[BITMAP_SLOTS] = {
 GfxSurface BitmapSurfaces[BITMAP_SLOTS] = {};
 
 int32_t WavePhase = 0;
+int32_t NoFlip = 0;
 
 PalEntry BasePalette[256] = {};
 PalEntry WorkPalette[256] = {};
 double FadeOutAngle = 90.0;
 double FadeInAngle = 0.0;
+bool PaletteUpdate = false;
 
 uint8_t HalfBlendTable[HALF_BLEND_TABLE_SIZE] = {};
+
+void ResetGraphicsGlobals() {
+    DDObject = nullptr;
+    PrimarySurface = {};
+    BackBuffer = {};
+    DisplayPalette = nullptr;
+    DisplayModes[0] = {320, 240, 8};
+    DisplayModes[1] = {640, 480, 8};
+    for (GfxSurface& slot : BitmapSurfaces) {
+        slot = {};
+    }
+    WavePhase = 0;
+    NoFlip = 0;
+    for (int i = 0; i < 256; ++i) {
+        BasePalette[i] = {};
+        WorkPalette[i] = {};
+    }
+    FadeOutAngle = 90.0;
+    FadeInAngle = 0.0;
+    PaletteUpdate = false;
+    for (uint8_t& entry : HalfBlendTable) {
+        entry = 0;
+    }
+}

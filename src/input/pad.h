@@ -20,3 +20,8 @@ constexpr int PAD_SOURCE_KEYBOARD = 2;
 void GetPadState(PadRecord* pad, int joystick, int sources);
 void PadTrigger(PadRecord* pad);
 void SetPadButtons(PadRecord* pad);
+
+// Puts every global of this folder back to its start value, as at program start. It releases nothing:
+// whatever a global held must have been released before. Called by tests, benchmarks and tools that
+// run the game more than once in one process.
+void ResetInputGlobals();

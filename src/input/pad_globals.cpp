@@ -1,3 +1,7 @@
 #include "input/pad.h"
 
 PadRecord PadState = {};
+
+void ResetInputGlobals() {
+    PadState = {};
+}

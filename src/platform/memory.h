@@ -1,5 +1,6 @@
-// Heap blocks of the stage: grid rows and enemy nodes. A thin wrapper over the C heap that the memory
-// device can make fail on purpose, so the game's out-of-memory paths can be tested.
+// Heap blocks of the game: the stage's grid rows (LoadMapData), enemy nodes (the enemy list) and the
+// sound layer's working blocks (WAV reading, sound groups). A thin wrapper over the C heap that the
+// memory device can make fail on purpose, so the game's out-of-memory paths can be tested.
 #pragma once
 #include <cstddef>
 

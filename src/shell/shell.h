@@ -3,27 +3,19 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include "platform/entry.h"
 #include "platform/types.h"
 #include "platform/window.h"
 
-// Current scene: 0 title, 1 game. Written by the scenes when they are left.
-extern int32_t SceneNo;
 // True while the game is the active application.
 extern bool AppActive;
 // Set once start-up has succeeded; lets a paint message present.
 extern bool AppRunning;
-// While true, every frame sends entries 0..216 of WorkPalette to the display before presenting.
-extern bool PaletteUpdate;
-// Non-zero: the 320-wide display presents by copying instead of flipping. Decided at start-up.
-extern int32_t NoFlip;
 // The window's client area: the whole visible surface, since the window is the screen.
 extern Rect ClientRect;
-// The game scene is paused (Space toggles it in the game scene).
-extern bool PauseFlag;
 
-// The program: creates the window "Velmora", starts up, runs the message loop, shuts down. Answers the
-// process's exit status: 0 after a normal close, non-zero when start-up or a frame failed.
-int WinMain();
+// WinMain, the program's spine (win_main.cpp), is declared in platform/entry.h: the programs' entries
+// call it.
 
 // The window procedure of the main window.
 void WndProc(const WinMessage& msg);
@@ -43,9 +35,6 @@ void ResetFramePacer();
 // Shutdown: clock resolution, sound, display; safe after a start-up that stopped half-way.
 void ReleaseSystem();
 
-// The out-of-memory message box, owned by the main window.
-void ShowMemoryError();
-
 // Start-up, once, after the window is shown. False at the first failing step.
 bool InitSystem();
 
@@ -53,3 +42,10 @@ bool InitSystem();
 bool LoadSetting(int32_t* value);
 // The same reader on bytes already in memory.
 bool ParseSetting(std::span<const uint8_t> bytes, int32_t* value);
+
+// Puts every global of this folder (the frame pacer too) back to its start value, as at program start. It releases nothing:
+// whatever a global held must have been released before. Called by tests, benchmarks and tools that
+// run the game more than once in one process.
+void ResetShellGlobals();
+// Every folder's reset, lowest layer first: the whole game as at program start (releasing nothing).
+void ResetGameGlobals();

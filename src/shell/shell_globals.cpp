@@ -1,9 +1,30 @@
+#include "actors/actor.h"
+#include "common/common.h"
+#include "flow/flow.h"
+#include "graphics/graphics.h"
+#include "input/pad.h"
 #include "shell/shell.h"
+#include "sound/sound.h"
+#include "stage/stage.h"
 
-int32_t SceneNo = 0;
 bool AppActive = false;
 bool AppRunning = false;
-bool PaletteUpdate = false;
-int32_t NoFlip = 0;
 Rect ClientRect = {0, 0, 0, 0};
-bool PauseFlag = false;
+
+void ResetShellGlobals() {
+    AppActive = false;
+    AppRunning = false;
+    ClientRect = {0, 0, 0, 0};
+    ResetFramePacer();
+}
+
+void ResetGameGlobals() {
+    ResetCommonGlobals();
+    ResetGraphicsGlobals();
+    ResetSoundGlobals();
+    ResetInputGlobals();
+    ResetStageGlobals();
+    ResetActorsGlobals();
+    ResetFlowGlobals();
+    ResetShellGlobals();
+}

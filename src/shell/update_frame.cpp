@@ -9,8 +9,6 @@
 namespace {
 
 constexpr uint32_t FRAMES_PER_SECOND = 85;
-// Entries 0..216 carry the colours that fade; the rest keep their start-up colours.
-constexpr int FADED_ENTRIES = 217;
 
 }  // namespace
 

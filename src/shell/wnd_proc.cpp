@@ -1,5 +1,6 @@
 // The main window's procedure: Escape quits, Space pauses the game scene (and the window's title says so),
 // the window keeps its palette and its place, and a paint request repaints the picture from the back buffer.
+#include "flow/flow.h"
 #include "graphics/graphics.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
@@ -7,8 +8,6 @@
 namespace {
 
 // The logical screen: the top-left part of the back buffer that a frame draws and presents.
-constexpr int32_t LOGICAL_WIDTH = 320;
-constexpr int32_t LOGICAL_HEIGHT = 240;
 
 // Gives the display its palette back when another window may have taken it.
 void RealisePalette() {

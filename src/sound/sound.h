@@ -70,3 +70,8 @@ int32_t DSGetVolume(SoundGroup* group, int32_t index);
 int32_t DSSetPan(SoundGroup* group, int32_t index, int32_t pan, uint8_t relative);
 int32_t DSGetPan(SoundGroup* group, int32_t index);
 void PlayAmbientVoice();
+
+// Puts every global of this folder back to its start value, as at program start. It releases nothing:
+// whatever a global held must have been released before. Called by tests, benchmarks and tools that
+// run the game more than once in one process.
+void ResetSoundGlobals();

@@ -17,3 +17,11 @@ const SoundTableRow SoundTable[SOUND_COUNT] = {
     {"wave\\ヘルプ.wav", 3, 0},
 };
 SoundGroup SoundGroups[SOUND_COUNT] = {};
+
+void ResetSoundGlobals() {
+    DSObject = nullptr;
+    DSPrimaryBuffer = nullptr;
+    for (SoundGroup& group : SoundGroups) {
+        group = {};
+    }
+}

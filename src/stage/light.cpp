@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int32_t LIGHT_TICK = -4;
-constexpr int32_t FADED_ENTRIES = 217;  // entries 0..216 fade; the rest stay readable in the dark
 
 }  // namespace
 

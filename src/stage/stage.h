@@ -55,10 +55,14 @@ extern StageStateRecord StageState;
 constexpr int32_t LIGHT_MAX = 25500;
 constexpr int32_t LIGHT_MIN = 1000;
 
-bool InitStage();
 void ResetStageState();
 void PlaceClosedTiles();
 void UpdateLight();
 void AddLight(int32_t* gauge, int32_t delta);
 // Darkens entries 0..216 of WorkPalette to the gauge's level and sends them to the display at once.
 void ShowLightLevel();
+
+// Puts every global of this folder back to its start value, as at program start. It releases nothing:
+// whatever a global held must have been released before. Called by tests, benchmarks and tools that
+// run the game more than once in one process.
+void ResetStageGlobals();

@@ -7,7 +7,6 @@
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/window.h"
-#include "shell/shell.h"
 #include "stage/stage.h"
 #include "stage/stage_check.h"
 

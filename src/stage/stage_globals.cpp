@@ -9,3 +9,8 @@ const char* const StageFiles[STAGE_FILE_COUNT] = {
     "data\\ステージ１.bgd", "data\\ステージ２.bgd", "data\\ステージ３.bgd",
     "data\\ステージ４.bgd", "data\\ステージ５.bgd",
 };
+
+void ResetStageGlobals() {
+    StageMap = {};
+    StageState = {};
+}

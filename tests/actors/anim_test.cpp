@@ -1,6 +1,6 @@
 // Frame-script animations: the walking loop, the action and death scripts with their end code, which
 // entries may be interrupted, and the sheet row for each facing.
-#include "stage/stage_fixture.h"
+#include "support/stage_fixture.h"
 
 namespace stage_test {
 namespace {

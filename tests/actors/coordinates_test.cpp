@@ -1,6 +1,6 @@
 // World coordinates that wrap, the box points, the camera, the mapping onto the play view with its
 // one-direction wrap, and the overlap test.
-#include "stage/stage_fixture.h"
+#include "support/stage_fixture.h"
 
 namespace stage_test {
 namespace {

@@ -1,6 +1,6 @@
 // Drawing the game screen into the back buffer from sheets whose cells are filled with known indices: the
 // tiles under the camera, the player's cell and row, the enemies' culling and blending, the counters.
-#include "stage/stage_fixture.h"
+#include "support/stage_fixture.h"
 
 namespace stage_test {
 namespace {

@@ -2,7 +2,7 @@
 // the list and its release, steering across the wrap, the behaviours, waiting, and the catch.
 #include <cmath>
 
-#include "stage/stage_fixture.h"
+#include "support/stage_fixture.h"
 
 namespace stage_test {
 namespace {

@@ -1,7 +1,7 @@
 // The action and the opening of closed objects: where the probe lands, what one press opens, the rolls
 // for the exit and for an enemy in their order, the light brought back, the enemy that cannot be let out,
 // and the exit test.
-#include "stage/stage_fixture.h"
+#include "support/stage_fixture.h"
 
 namespace stage_test {
 namespace {

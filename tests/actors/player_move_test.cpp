@@ -1,6 +1,6 @@
 // The player: its placement, walking from the pad, turning with B, wrapping at the world's edge, and the
 // tile resolution with its corner slides and the dead stop at closed objects.
-#include "stage/stage_fixture.h"
+#include "support/stage_fixture.h"
 
 namespace stage_test {
 namespace {

@@ -1,5 +1,6 @@
 // Small, independent readers for the generated data files, so the data tests do not lean on the
-// game's own loaders: an 8-bit BMP, a PCM WAV, a stage file and a stored-block PNG.
+// game's own loaders: an 8-bit BMP, a PCM WAV and a stage file (PNG files
+// through support/png_reader.h).
 #pragma once
 
 #include <array>
@@ -22,10 +23,6 @@ inline Bytes ReadAll(const std::filesystem::path& path) {
 inline uint32_t U16(const Bytes& b, size_t at) { return at + 2 <= b.size() ? b[at] | (b[at + 1] << 8) : 0; }
 inline uint32_t U32(const Bytes& b, size_t at) { return at + 4 <= b.size() ? U16(b, at) | (U16(b, at + 2) << 16) : 0; }
 inline int32_t S32(const Bytes& b, size_t at) { return static_cast<int32_t>(U32(b, at)); }
-inline uint32_t BE32(const Bytes& b, size_t at) {
-    return at + 4 <= b.size() ? (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3]
-                              : 0;
-}
 
 struct Rgb {
     uint8_t r, g, b;
@@ -129,77 +126,6 @@ inline bool Blocks(uint8_t code) {
     static const bool blocks[16] = {false, true, true, true, false, true, false, true,
                                     true,  false, false, false, false, true, false, false};
     return code < 16 && blocks[code];
-}
-
-inline uint32_t Crc32(const uint8_t* p, size_t n) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-struct Png {
-    std::string error;
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;  // top row first
-};
-
-// Reads an 8-bit RGBA PNG whose zlib stream holds only stored blocks (what our generator writes);
-// checks every chunk's CRC and the stream's Adler-32.
-inline Png ParseStoredPng(const Bytes& f) {
-    Png png;
-    static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (f.size() < 8 || !std::equal(sig, sig + 8, f.begin())) return png.error = "no PNG signature", png;
-    size_t at = 8;
-    Bytes z;
-    bool end = false;
-    while (at + 12 <= f.size() && !end) {
-        const uint32_t len = BE32(f, at);
-        if (at + 12 + len > f.size()) return png.error = "chunk runs past the end", png;
-        const std::string type(f.begin() + static_cast<std::ptrdiff_t>(at + 4), f.begin() + static_cast<std::ptrdiff_t>(at + 8));
-        if (Crc32(&f[at + 4], len + 4) != BE32(f, at + 8 + len)) return png.error = "bad CRC in " + type, png;
-        if (type == "IHDR") {
-            png.width = static_cast<int>(BE32(f, at + 8));
-            png.height = static_cast<int>(BE32(f, at + 12));
-            if (f[at + 16] != 8 || f[at + 17] != 6 || f[at + 20] != 0) return png.error = "not 8-bit RGBA", png;
-        } else if (type == "IDAT") {
-            z.insert(z.end(), f.begin() + static_cast<std::ptrdiff_t>(at + 8), f.begin() + static_cast<std::ptrdiff_t>(at + 8 + len));
-        } else if (type == "IEND") {
-            end = true;
-        }
-        at += 12 + len;
-    }
-    if (!end) return png.error = "no IEND", png;
-    if (z.size() < 6 || (z[0] * 256 + z[1]) % 31 != 0) return png.error = "bad zlib header", png;
-    Bytes raw;
-    size_t p = 2;
-    for (bool last = false; !last;) {
-        if (p + 5 > z.size()) return png.error = "zlib stream cut short", png;
-        last = z[p] & 1;
-        if ((z[p] >> 1) != 0) return png.error = "a compressed block (only stored blocks expected)", png;
-        const uint32_t n = U16(z, p + 1);
-        if ((n ^ U16(z, p + 3)) != 0xFFFFu) return png.error = "stored block length check failed", png;
-        p += 5;
-        if (p + n > z.size()) return png.error = "stored block runs past the end", png;
-        raw.insert(raw.end(), z.begin() + static_cast<std::ptrdiff_t>(p), z.begin() + static_cast<std::ptrdiff_t>(p + n));
-        p += n;
-    }
-    uint32_t a = 1, b = 0;
-    for (uint8_t v : raw) {
-        a = (a + v) % 65521u;
-        b = (b + a) % 65521u;
-    }
-    if (p + 4 > z.size() || BE32(z, p) != ((b << 16) | a)) return png.error = "bad Adler-32", png;
-    const size_t row = static_cast<size_t>(png.width) * 4;
-    if (raw.size() != (row + 1) * static_cast<size_t>(png.height)) return png.error = "image data of the wrong size", png;
-    for (int y = 0; y < png.height; ++y) {
-        if (raw[static_cast<size_t>(y) * (row + 1)] != 0) return png.error = "row filter other than none", png;
-        const auto start = raw.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * (row + 1) + 1);
-        png.rgba.insert(png.rgba.end(), start, start + static_cast<std::ptrdiff_t>(row));
-    }
-    return png;
 }
 
 }  // namespace datafiles

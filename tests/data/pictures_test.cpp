@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "data_files.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -362,7 +363,7 @@ TEST(DataPictures, FixedTextsAndCircleMask) {
 TEST(DataPictures, IconPngIsTheIconBitmapWithIndexZeroTransparent) {
     const Bitmap bmp = ParseBmp(ReadAll(kGame / "icon" / "velmora.bmp"));
     ASSERT_EQ(bmp.error, "");
-    const Png png = ParseStoredPng(ReadAll(kGame / "icon" / "velmora.png"));
+    const PngRead png = ReadPng(ReadAll(kGame / "icon" / "velmora.png"));
     ASSERT_EQ(png.error, "");
     ASSERT_EQ(png.width, 64);
     ASSERT_EQ(png.height, 64);
@@ -370,7 +371,7 @@ TEST(DataPictures, IconPngIsTheIconBitmapWithIndexZeroTransparent) {
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             const uint8_t v = bmp.At(x, y);
-            const uint8_t* p = &png.rgba[static_cast<size_t>(y * 64 + x) * 4];
+            const uint8_t* p = &png.pixels[static_cast<size_t>(y * 64 + x) * 4];
             if (v == 0) {
                 ++transparent;
                 ASSERT_EQ(p[3], 0) << x << "," << y;

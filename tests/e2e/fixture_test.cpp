@@ -1,9 +1,11 @@
 // One whole game from the fixture clear_and_lose.txt (clock 1089, fresh data): stage 1 cleared, three
-// catches on stage 2, the record written and shown on the next title.
+// catches on stage 2, the record written and shown on the next title; and every frame of it as the
+// golden trace keeps it.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "e2e/golden_trace.h"
 #include "e2e/replay_run.h"
 
 namespace {
@@ -139,6 +141,27 @@ TEST_F(E2eWholeGame, RecordWrittenAndShownOnTheNextTitle) {
     EXPECT_TRUE(title.Find("enemies")->items.empty()) << "the stage was torn down";
     EXPECT_EQ(Nested(title, "tiles", "closed"), 0);
     EXPECT_EQ(run().frames.back().Int("recordValue"), 1);
+}
+
+// The whole course of the game, frame by frame. A change on purpose is recorded with
+// `cmake --build build --target update-golden-trace`, which runs this test with VELMORA_UPDATE_GOLDEN=1.
+TEST_F(E2eWholeGame, FollowsTheGoldenTrace) {
+    const fs::path file = fs::path(VELMORA_TEST_DIR) / "clear_and_lose.golden.gz";
+    if (UpdatingGolden()) {
+        const std::string header =
+            "# velmora-replay --input tests/e2e/clear_and_lose.txt on fresh data, reduced as tests/e2e/golden_trace.h\n"
+            "# describes. Written by: cmake --build build --target update-golden-trace\n";
+        ASSERT_TRUE(WriteGzip(file, GoldenText(run(), header))) << "cannot write " << file;
+        std::printf("wrote %s: %zu frames\n", file.c_str(), run().frames.size());
+        return;
+    }
+    std::string text;
+    ASSERT_TRUE(ReadGzip(file, &text)) << "cannot read " << file;
+    const GoldenTrace golden = ParseGolden(text);
+    ASSERT_EQ(golden.error, "") << file;
+    EXPECT_EQ(FirstDifference(golden, run()), "")
+        << "the game's course changed; if that is meant, run the update-golden-trace target and commit "
+        << file.filename();
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ inline int64_t Nested(const JsonValue& frame, const char* object, const char* fi
     return inner ? inner->Int(field) : INT64_MIN;
 }
 
-// A value written out again in a fixed form, to compare whole objects and arrays.
+// A value written out again as compact JSON, to compare whole objects and arrays.
 inline std::string Canonical(const JsonValue& v) {
     switch (v.kind) {
         case JsonValue::NUMBER: return v.integral ? std::to_string(v.integer) : std::to_string(v.number);
@@ -163,18 +163,18 @@ inline std::string Canonical(const JsonValue& v) {
         case JsonValue::BOOL: return v.boolean ? "true" : "false";
         case JsonValue::NUL: return "null";
         case JsonValue::ARRAY: {
-            std::string s = "[";
+            std::string s;
             for (const JsonValue& item : v.items) {
-                s += Canonical(item) + ",";
+                s += (s.empty() ? "" : ",") + Canonical(item);
             }
-            return s + "]";
+            return "[" + s + "]";
         }
         case JsonValue::OBJECT: {
-            std::string s = "{";
+            std::string s;
             for (const auto& [key, item] : v.members) {
-                s += key + ":" + Canonical(item) + ",";
+                s += (s.empty() ? "\"" : ",\"") + key + "\":" + Canonical(item);
             }
-            return s + "}";
+            return "{" + s + "}";
         }
     }
     return "";

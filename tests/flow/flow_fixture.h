@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/bitmap.h"
-#include "shell/game_dir.h"
+#include "support/game_dir.h"
 
 namespace velmora_test {
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "shell/game_dir.h"
+#include "support/game_dir.h"
 
 namespace {
 

@@ -30,7 +30,7 @@ TEST_F(DisplayInit, EachFailingStepTracesItsTextAndTheTeardownGivesEverythingBac
     for (const InitFailure& c : cases) {
         SCOPED_TRACE(c.text);
         HeadlessReset();
-        ResetGraphics();
+        ResetGraphicsGlobals();
         if (c.fault == FAULT_COUNT) {
             HeadlessOfferModes(false, false);
         } else {
@@ -70,7 +70,7 @@ TEST_F(DisplayInit, TakesTheFirstModeTheDisplayAccepts) {
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.name);
         HeadlessReset();
-        ResetGraphics();
+        ResetGraphicsGlobals();
         DisplayModes[0].width = c.firstWidth;
         HeadlessOfferModes(c.offer320, true);
         ASSERT_TRUE(DDInit(DisplayModes));

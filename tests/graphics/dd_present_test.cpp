@@ -33,7 +33,7 @@ TEST_F(Presentation, ShowsTheLogicalScreenByCopyFlipOrDoubling) {
         SCOPED_TRACE(c.name);
         DDRelease();
         HeadlessReset();
-        ResetGraphics();
+        ResetGraphicsGlobals();
         HeadlessOfferModes(c.offer320, true);
         HeadlessSetRefreshRate(c.hz, c.readable);
         StartDisplay();

@@ -24,7 +24,7 @@ protected:
     static void StartDisplayAgain() {
         DDRelease();
         HeadlessReset();
-        ResetGraphics();
+        ResetGraphicsGlobals();
         StartDisplay();
     }
 };

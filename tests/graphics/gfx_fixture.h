@@ -130,7 +130,7 @@ class GraphicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         HeadlessReset();
-        ResetGraphics();
+        ResetGraphicsGlobals();
         static int serial = 0;
         dir_ = fs::temp_directory_path() /
                ("velmora-graphics-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
@@ -141,29 +141,10 @@ protected:
 
     void TearDown() override {
         DDRelease();
-        ResetGraphics();
+        ResetGraphicsGlobals();
         std::error_code ec;
         fs::current_path(before_, ec);
         fs::remove_all(dir_, ec);
-    }
-
-    static void ResetGraphics() {
-        DDObject = nullptr;
-        PrimarySurface = {};
-        BackBuffer = {};
-        DisplayPalette = nullptr;
-        DisplayModes[0] = {320, 240, 8};
-        DisplayModes[1] = {640, 480, 8};
-        for (GfxSurface& slot : BitmapSurfaces) {
-            slot = {};
-        }
-        WavePhase = 0;
-        std::memset(BasePalette, 0, sizeof BasePalette);
-        std::memset(WorkPalette, 0, sizeof WorkPalette);
-        FadeOutAngle = 90.0;
-        FadeInAngle = 0.0;
-        std::memset(HalfBlendTable, 0, sizeof HalfBlendTable);
-        NoFlip = 0;
     }
 
     // The display up at 320x240 (or what the device offers).

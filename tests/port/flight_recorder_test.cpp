@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 #include "game_process.h"
+#include "support/command_output.h"
 #include "replay/script.h"
 
 namespace {
@@ -34,18 +35,7 @@ Recording ReadRecording(const fs::path& file) {
 
 // The picture as RGB bytes, read by ImageMagick (which reads both the PNG and the replay's BMP).
 std::string Rgb(const fs::path& picture) {
-    std::string out;
-    FILE* pipe = popen(("convert '" + picture.string() + "' rgb:-").c_str(), "r");
-    if (pipe == nullptr) {
-        return out;
-    }
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        out.append(buffer, got);
-    }
-    pclose(pipe);
-    return out;
+    return CommandOutput("convert '" + picture.string() + "' rgb:-");
 }
 
 // Plays a little: starts a game from the title, walks, raises the lamp, pauses, takes a screenshot and

@@ -5,30 +5,15 @@
 #include <fcntl.h>
 #include <algorithm>
 #include "game_process.h"
+#include "support/command_output.h"
 
 namespace {
 
 using namespace port;
 
-// Standard output of a shell command.
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return out;
-    }
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        out.append(buffer, got);
-    }
-    pclose(pipe);
-    return out;
-}
-
 // The whole screen as RGB bytes, as the X server holds it.
 std::string Screen() {
-    return Output("import -window root -depth 8 rgb:- 2>/dev/null");
+    return CommandOutput("import -window root -depth 8 rgb:- 2>/dev/null");
 }
 
 size_t DifferingPixels(const std::string& a, const std::string& b) {
@@ -71,12 +56,12 @@ TEST_P(Repaint, AnUncoveredWindowShowsTheGamesPictureAfterASwitchToo) {
     MakeDataFolder(work);
     std::ofstream(work / "Setting.ini", std::ios::trunc) << "Display=" << display << "\n";
     const fs::path errors = work / "game-stderr.txt";
-    const std::string root = Trimmed(Output("xwininfo -root | awk '/Window id:/ {print $4}'"));
+    const std::string root = Trimmed(CommandOutput("xwininfo -root | awk '/Window id:/ {print $4}'"));
     ASSERT_FALSE(root.empty());
 
     GameProcess game(kGameProgram, work, errors);
     ASSERT_TRUE(game.WaitForWindow()) << ReadAll(errors);
-    const std::string window = Trimmed(Output("xdotool search --name '^Velmora$' | head -n 1"));
+    const std::string window = Trimmed(CommandOutput("xdotool search --name '^Velmora$' | head -n 1"));
     ASSERT_FALSE(window.empty());
     Sleep(2.0);  // the title fades in
 

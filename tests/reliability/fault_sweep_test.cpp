@@ -196,9 +196,9 @@ void ReleaseStage() {
     }
     FreeMapData(&StageMap);
     FreeEnemyList(&EnemyList);
-    StageState = {};
+    ResetStageGlobals();
+    ResetActorsGlobals();
     PaletteUpdate = false;
-    Player = {};
 }
 
 // The step of stage set-up that failed, by its text and what was made before it.

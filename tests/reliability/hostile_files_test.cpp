@@ -15,17 +15,7 @@
 namespace reliability {
 namespace {
 
-class Hostile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        RELIABILITY_REQUIRE_GAME_DATA();
-        velmora_test::ResetGlobals();
-    }
-    void TearDown() override {
-        velmora_test::ReleaseEverything();
-        velmora_test::ResetGlobals();
-    }
-};
+class Hostile : public GameDataTest {};
 
 // ---- Every data file, from start-up to a stage ----
 

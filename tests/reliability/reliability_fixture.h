@@ -14,7 +14,7 @@
 
 #include "platform/display_internal.h"
 #include "platform/files.h"
-#include "shell/game_dir.h"
+#include "support/game_dir.h"
 
 namespace reliability {
 
@@ -135,6 +135,20 @@ inline void ReleaseAndExpectNothingLeft() {
     }
 }
 
-}  // namespace reliability
-
 #define RELIABILITY_REQUIRE_GAME_DATA() VELMORA_REQUIRE_GAME_DATA()
+
+// A test on the generated data that starts from the whole game at program start, and releases and
+// resets everything after itself.
+class GameDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RELIABILITY_REQUIRE_GAME_DATA();
+        velmora_test::ResetGlobals();
+    }
+    void TearDown() override {
+        velmora_test::ReleaseEverything();
+        velmora_test::ResetGlobals();
+    }
+};
+
+}  // namespace reliability

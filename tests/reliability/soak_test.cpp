@@ -248,17 +248,7 @@ void OnIdle(void*) {
     WinPostMessage(MSG_ACTIVATEAPP, 0, 1);
 }
 
-class Soak : public ::testing::Test {
-protected:
-    void SetUp() override {
-        RELIABILITY_REQUIRE_GAME_DATA();
-        velmora_test::ResetGlobals();
-    }
-    void TearDown() override {
-        velmora_test::ReleaseEverything();
-        velmora_test::ResetGlobals();
-    }
-};
+class Soak : public GameDataTest {};
 
 TEST_F(Soak, ManyStagesAndLostGamesWithRandomKeysHoldNoMoreAtTheEndThanAtTheStart) {
     DataFolder folder;

@@ -6,15 +6,16 @@
 #include <cstring>
 #include <string>
 
+#include "support/game_reset.h"
 #include "actors/enemy.h"
 #include "actors/player.h"
 #include "common/common.h"
 #include "e2e/json_lite.h"
 #include "flow/flow.h"
+#include "graphics/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/sound.h"
 #include "replay/trace.h"
-#include "shell/shell.h"
 #include "sound/sound.h"
 #include "stage/stage.h"
 
@@ -200,16 +201,7 @@ class ReplayCapture : public ::testing::Test {
 protected:
     void SetUp() override { Clear(); }
     void TearDown() override { Clear(); }
-    static void Clear() {
-        HeadlessReset();
-        StageMap = StageMapRecord{};
-        EnemyList = EnemyListRecord{};
-        StageState = StageStateRecord{};
-        Player = PlayerRecord{};
-        for (SoundGroup& group : SoundGroups) {
-            group = SoundGroup{};
-        }
-    }
+    static void Clear() { ResetGame(); }
 };
 
 TEST_F(ReplayCapture, ReadsTheGlobalsTheListAndTheGrid) {

@@ -10,26 +10,12 @@
 #include <string>
 #include <vector>
 #include "sdl_fixture.h"
+#include "support/command_output.h"
 #include "temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Standard output of a shell command, and whether it exited with 0.
-bool RunCommand(const std::string& command, std::string* out) {
-    out->clear();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return false;
-    }
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        out->append(buffer, got);
-    }
-    return pclose(pipe) == 0;
-}
 
 std::vector<fs::path> Screenshots() {
     std::vector<fs::path> files;

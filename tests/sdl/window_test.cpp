@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "sdl_fixture.h"
+#include "support/command_output.h"
 #include "temp_folder.h"
 #include "platform/sdl/sdl_wm.h"
 #include "x11_window.h"
@@ -47,18 +48,7 @@ std::string XProp(SDL_Window* window, const std::string& options) {
         return {};
     }
     const std::string command = "xprop -id " + std::to_string(id) + " " + options;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return {};
-    }
-    std::string text;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        text.append(buffer, got);
-    }
-    pclose(pipe);
-    return text;
+    return CommandOutput(command);
 }
 
 // The pause shows in the title bar, in UTF-8, and goes again on resume.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
-#include "shell/game_dir.h"
+#include "support/game_dir.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <optional>
 
-#include "shell/game_dir.h"
+#include "support/game_dir.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/game_dir.h"
+#include "support/game_dir.h"
 
 namespace {
 

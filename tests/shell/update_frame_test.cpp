@@ -1,7 +1,7 @@
 // The frame step: how the finished frame reaches the display, the palette upload, and a failing scene.
 #include <gtest/gtest.h>
 
-#include "shell/game_dir.h"
+#include "support/game_dir.h"
 
 namespace {
 

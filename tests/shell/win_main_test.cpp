@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/report.h"
-#include "shell/game_dir.h"
+#include "support/game_dir.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The window procedure: Escape, Space, focus, moves, paints and the palette messages.
 #include <gtest/gtest.h>
 
-#include "shell/game_dir.h"
+#include "support/game_dir.h"
 
 namespace {
 

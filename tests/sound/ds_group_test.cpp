@@ -91,7 +91,7 @@ TEST_F(DSGroupTest, EachFailureNamesItsStepAndFileAndLeavesTheRestEmpty) {
     for (const GroupFailure& c : cases) {
         SCOPED_TRACE(c.name);
         DS_Release();
-        ResetSound();
+        ResetSoundGlobals();
         HeadlessReset();
         for (int id = 0; id < SOUND_COUNT; ++id) {
             WriteGameFile(SoundTable[id].fileName, PcmWave8(SquareWave8(2000)));
@@ -135,7 +135,7 @@ TEST_F(DSGroupTest, EveryFaultPointOfCreationFailsCleanlyAndCanBeRetried) {
     for (int n = 1; n <= checks; ++n) {
         SCOPED_TRACE(n);
         DS_Release();
-        ResetSound();
+        ResetSoundGlobals();
         HeadlessReset();
         ASSERT_TRUE(DS_Init(22050, 8, 1));
         HeadlessFailAnyAt(n);

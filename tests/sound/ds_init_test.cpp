@@ -74,7 +74,7 @@ TEST_F(DSInitTest, WithoutADeviceEverythingReturnsAtOnceReportingSuccess) {
     for (int when = 0; when < 3; ++when) {
         SCOPED_TRACE(when);
         HeadlessReset();
-        ResetSound();
+        ResetSoundGlobals();
         if (when == 1) {
             HeadlessFailAt(FAULT_SND_CREATE, 1);
             ASSERT_FALSE(DS_Init(22050, 8, 1));

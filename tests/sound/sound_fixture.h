@@ -20,7 +20,7 @@ class SoundFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         HeadlessReset();
-        ResetSound();
+        ResetSoundGlobals();
         namespace fs = std::filesystem;
         static int serial = 0;
         dir_ = fs::temp_directory_path() /
@@ -36,15 +36,9 @@ protected:
 
     void TearDown() override {
         DS_Release();
-        ResetSound();
+        ResetSoundGlobals();
         std::filesystem::current_path(before_);
         std::filesystem::remove_all(dir_);
-    }
-
-    static void ResetSound() {
-        std::memset(SoundGroups, 0, sizeof SoundGroups);
-        DSObject = nullptr;
-        DSPrimaryBuffer = nullptr;
     }
 
     static void WriteGameFile(const char* gamePath, const Bytes& bytes) {

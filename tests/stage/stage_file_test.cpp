@@ -1,6 +1,6 @@
 // Loading stage files: the stage-number rule, the bytes the loader ignores, the grid it builds, every
 // rejection, and running out of memory half-way.
-#include "stage/stage_fixture.h"
+#include "support/stage_fixture.h"
 
 namespace stage_test {
 namespace {

@@ -1,6 +1,6 @@
 // Setting a stage up (its art, grid, fresh state, closed objects, player and enemies, and each way it can
 // fail) and the light gauge with the palette it darkens.
-#include "stage/stage_fixture.h"
+#include "support/stage_fixture.h"
 
 namespace stage_test {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "art.h"
 #include "font.h"
+#include "platform/png.h"
 
 namespace {
 
@@ -199,5 +200,5 @@ bool WriteContactSheet(const std::filesystem::path& file, const std::vector<Stag
         Label(c, at[i][0], at[i][1], items[i].label);
         Paste(c, items[i].img, items[i].pal, at[i][0], at[i][1] + 12, items[i].scale, items[i].checker);
     }
-    return WriteFile(file, EncodePng(c.w, c.h, c.rgba));
+    return WriteFile(file, PngEncodeRgba(c.rgba.data(), c.w, c.h));
 }

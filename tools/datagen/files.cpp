@@ -1,6 +1,5 @@
 #include "files.h"
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 
@@ -13,49 +12,6 @@ void PutU32(Bytes& out, uint32_t v) {
     PutU16(out, v & 0xFFFFu);
     PutU16(out, v >> 16);
 }
-
-namespace {
-
-void PutBE32(Bytes& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v >> 24));
-    out.push_back(static_cast<uint8_t>(v >> 16));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
-
-uint32_t Crc32(const uint8_t* p, size_t n) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFFu] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-uint32_t Adler32(const Bytes& data) {
-    uint32_t a = 1, b = 0;
-    for (uint8_t v : data) {
-        a = (a + v) % 65521u;
-        b = (b + a) % 65521u;
-    }
-    return (b << 16) | a;
-}
-
-void PutChunk(Bytes& png, const char* type, const Bytes& body) {
-    PutBE32(png, static_cast<uint32_t>(body.size()));
-    Bytes typed(type, type + 4);
-    typed.insert(typed.end(), body.begin(), body.end());
-    png.insert(png.end(), typed.begin(), typed.end());
-    PutBE32(png, Crc32(typed.data(), typed.size()));
-}
-
-}  // namespace
 
 Bytes EncodeBmp(const Image& img, const Palette& pal) {
     const uint32_t stride = (static_cast<uint32_t>(img.w) + 3u) & ~3u;
@@ -110,43 +66,6 @@ Bytes EncodeWav(const std::vector<uint8_t>& samples, uint32_t rate) {
     out.insert(out.end(), samples.begin(), samples.end());
     if (dataSize & 1u) out.push_back(128);  // RIFF pad byte
     return out;
-}
-
-Bytes EncodePng(int w, int h, const std::vector<uint8_t>& rgba) {
-    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    Bytes ihdr;
-    PutBE32(ihdr, static_cast<uint32_t>(w));
-    PutBE32(ihdr, static_cast<uint32_t>(h));
-    ihdr.push_back(8);  // bit depth
-    ihdr.push_back(6);  // RGBA
-    ihdr.push_back(0);
-    ihdr.push_back(0);
-    ihdr.push_back(0);
-    PutChunk(png, "IHDR", ihdr);
-
-    Bytes raw;
-    const size_t rowBytes = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y) {
-        raw.push_back(0);  // filter: none
-        const auto row = rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * rowBytes);
-        raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(rowBytes));
-    }
-    Bytes z = {0x78, 0x01};
-    size_t pos = 0;
-    do {
-        const size_t n = std::min<size_t>(65535, raw.size() - pos);
-        const bool last = pos + n == raw.size();
-        z.push_back(last ? 1 : 0);
-        PutU16(z, static_cast<uint32_t>(n));
-        PutU16(z, static_cast<uint32_t>(~n & 0xFFFFu));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
-                 raw.begin() + static_cast<std::ptrdiff_t>(pos + n));
-        pos += n;
-    } while (pos < raw.size());
-    PutBE32(z, Adler32(raw));
-    PutChunk(png, "IDAT", z);
-    PutChunk(png, "IEND", {});
-    return png;
 }
 
 std::vector<uint8_t> ToRgba(const Image& img, const Palette& pal, bool transparentZero) {

@@ -1,4 +1,5 @@
-// Writers of the game's file formats and of the PNG pictures made for looking at the data.
+// Writers of the game's file formats. The PNG pictures made for looking at the data go through
+// platform/png.h.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,6 @@ void PutU32(Bytes& out, uint32_t v);
 Bytes EncodeBmp(const Image& img, const Palette& pal);
 // 8-bit unsigned mono PCM WAV.
 Bytes EncodeWav(const std::vector<uint8_t>& samples, uint32_t rate);
-// RGBA PNG, zlib stored blocks. `rgba` holds w*h*4 bytes, rows from the top.
-Bytes EncodePng(int w, int h, const std::vector<uint8_t>& rgba);
 // An indexed picture through the palette; with transparentZero, index 0 gets alpha 0.
 std::vector<uint8_t> ToRgba(const Image& img, const Palette& pal, bool transparentZero);
 

@@ -16,6 +16,7 @@
 #include "contact.h"
 #include "files.h"
 #include "halfblend.h"
+#include "platform/png.h"
 #include "sounds.h"
 #include "stages.h"
 
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
 
     const Image icon = DrawIcon();
     ok = WriteFile(out / "icon" / "velmora.bmp", EncodeBmp(icon, pal)) && ok;
-    ok = WriteFile(out / "icon" / "velmora.png", EncodePng(icon.w, icon.h, ToRgba(icon, pal, true))) && ok;
+    ok = WriteFile(out / "icon" / "velmora.png", PngEncodeRgba(ToRgba(icon, pal, true).data(), icon.w, icon.h)) && ok;
 
     if (!contact.empty()) ok = WriteContactSheet(contact, stages, blend) && ok;
     return ok ? 0 : 1;

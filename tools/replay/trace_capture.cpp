@@ -5,8 +5,8 @@
 #include "actors/player.h"
 #include "common/common.h"
 #include "flow/flow.h"
+#include "graphics/graphics.h"
 #include "platform/headless/headless.h"
-#include "shell/shell.h"
 #include "sound/sound.h"
 #include "stage/stage.h"
 

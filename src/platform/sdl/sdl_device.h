@@ -98,13 +98,6 @@ bool SdlShownPicture(std::vector<uint8_t>* pixels, int* width, int* height, PalE
 // with the reason on the debug channel.
 bool SdlSaveScreenshot(std::string* savedPath);
 
-// PNG of an indexed picture (rows of `width` indices, no padding) with its 256 colours; empty when the
-// size is not that of a picture.
-std::vector<uint8_t> PngEncodeIndexed(const uint8_t* pixels, int width, int height, const PalEntry palette[256]);
-// The checksums inside a PNG: CRC-32 of each chunk, Adler-32 of the compressed rows.
-uint32_t PngCrc32(const uint8_t* bytes, size_t count);
-uint32_t PngAdler32(const uint8_t* bytes, size_t count);
-
 // The flight recorder (user_data/last-run.replay, a velmora-replay script). It runs from the window's
 // creation to its end, and only where a user_data folder exists (the game's data folder).
 void SdlRecordStart();                                        // DevWindowCreate: a new file

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "platform/png.h"
 #include "platform/sdl/sdl_device.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "platform/debug.h"
+#include "platform/entry.h"
 #include "platform/report.h"
 #include "platform/web/web_device.h"
-#include "shell/shell.h"
 
 // How the game ended: its exit status and, after a failure, the platform's plain line about it.
 EM_JS(void, PageEnded, (int status, const char* explanation), {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/game_reset.h"
 #include "actors/enemy.h"
 #include "actors/player.h"
 #include "common/common.h"
@@ -73,38 +74,9 @@ inline bool GameDataPresent() {
            fs::exists(GeneratedGameDir() / "wave") && fs::exists(GeneratedGameDir() / "data");
 }
 
-// Every global of the shell, the flow and the parts of other subsystems that the flow steps read, back
-// to their program-start values; the memory device back to its start.
+// Every global of the game back to its program-start value; the memory device back to its start.
 inline void ResetGlobals() {
-    HeadlessReset();
-    ResetFramePacer();
-    SceneNo = 0;
-    AppActive = false;
-    AppRunning = false;
-    PaletteUpdate = false;
-    NoFlip = 0;
-    ClientRect = {0, 0, 0, 0};
-    PauseFlag = false;
-    TitleState = 0;
-    TitlePhase = 0;
-    WaveTimer = 0;
-    ClearPhase = 0;
-    BannerWidth = 0;
-    BannerHeight = 0;
-    DeathPhase = 0;
-    DeathTimer = 0;
-    RecordValue = 0;
-    StageState = {};
-    StageNo = 0;
-    Lives = 0;
-    RandState = 0;
-    PadState = {};
-    Player = {};
-    DisplayModes[0] = {320, 240, 8};
-    DisplayModes[1] = {640, 480, 8};
-    FadeOutAngle = 90.0;
-    FadeInAngle = 0.0;
-    WavePhase = 0;
+    ResetGame();
 }
 
 // Releases whatever a test left: the stage's grid and enemies, then sound and display.

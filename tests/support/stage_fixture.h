@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "support/game_dir.h"
+#include "support/game_reset.h"
 #include "actors/draw.h"
 #include "actors/enemy.h"
 #include "actors/open_tile.h"
 #include "actors/player.h"
 #include "common/common.h"
+#include "flow/flow.h"
 #include "graphics/graphics.h"
 #include "input/pad.h"
 #include "platform/files.h"
@@ -153,17 +156,11 @@ protected:
         ResetGlobals();
     }
 
+    // Program start, then a game begun on stage 1 with its two spare tries.
     static void ResetGlobals() {
-        HeadlessReset();
-        StageMap = StageMapRecord{};
-        EnemyList = EnemyListRecord{};
-        StageState = StageStateRecord{};
-        Player = PlayerRecord{};
-        PadState = PadRecord{};
+        ResetGame();
         StageNo = 1;
         Lives = 2;
-        RandState = 0;
-        PaletteUpdate = false;
     }
 
     // Loads the grid of a stage file built in memory.
@@ -209,22 +206,7 @@ protected:
     }
 
     // The sound ids played since the last clear, in order.
-    static std::vector<int> SoundsPlayed() {
-        std::vector<int> ids;
-        for (const HeadlessSoundCall& call : HeadlessSoundCalls()) {
-            if (call.op != SOUND_PLAY) {
-                continue;
-            }
-            int id = -1;
-            for (int g = 0; g < SOUND_COUNT; ++g) {
-                if (SoundGroups[g].buffers != nullptr && SoundGroups[g].buffers[0] == call.buffer) {
-                    id = g;
-                }
-            }
-            ids.push_back(id);
-        }
-        return ids;
-    }
+    static std::vector<int> SoundsPlayed() { return velmora_test::SoundsPlayed(); }
 
     // The 320x240 display with its palette, as start-up leaves it.
     void StartDisplay() {

@@ -1,0 +1,288 @@
+// The memory device: the device the tests and the replay tool run the game on. A virtual clock that moves
+// only while the frame pacer waits, keys and a joystick set by the caller, the display modes and refresh
+// rate the caller offers, failures on purpose, and records of what the game asked for (frames, message
+// boxes, debug texts, sound calls). Its controls are in headless.h.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/core_internal.h"
+#include "platform/debug.h"
+#include "platform/display_internal.h"
+#include "platform/headless/headless.h"
+#include "platform/input.h"
+#include "platform/report.h"
+#include "platform/window.h"
+
+namespace {
+
+struct HeadlessState {
+    // Display.
+    bool offer320x240 = true;
+    bool offer640x480 = true;
+    uint32_t refreshHz = 60;
+    bool refreshReadable = true;
+    // Faults: the check number (counted per point, or over all points) that fails; 0 for none.
+    int failAt[FAULT_COUNT] = {};
+    bool failAlways[FAULT_COUNT] = {};
+    int checks[FAULT_COUNT] = {};
+    int failAnyAt = 0;
+    int totalChecks = 0;
+    // Clock and input.
+    uint32_t clock = 0;
+    bool keys[KEY_OTHER + 1] = {};
+    bool joystickPresent = false;
+    JoyReading joystick = {32768, 32768, 0};
+    int cursorCount = 0;
+    // Records.
+    std::string windowTitle;
+    std::vector<HeadlessMessageBox> messageBoxes;
+    std::vector<std::string> debugLines;
+    bool echoDebug = false;
+    std::vector<HeadlessSoundCall> soundCalls;
+    HeadlessFrame frame = {};
+    // Hooks.
+    void (*frameHook)(void*) = nullptr;
+    void* frameContext = nullptr;
+    void (*idleHook)(void*) = nullptr;
+    void* idleContext = nullptr;
+    void (*fileHook)(const char*, void*) = nullptr;
+    void* fileContext = nullptr;
+};
+
+HeadlessState Headless;
+
+}  // namespace
+
+// ---- The virtual clock: it stands still except while the frame pacer waits.
+
+uint32_t ClockNow() { return Headless.clock; }
+
+void ClockWait(uint32_t ms) { Headless.clock += ms; }
+
+void ClockBeginPeriod() {}
+void ClockEndPeriod() {}
+
+void HeadlessSetClock(uint32_t ms) { Headless.clock = ms; }
+
+// ---- The debug channel of the memory device: every text is kept for the tests, and echoed on request.
+
+void DebugOut(const char* text) {
+    Headless.debugLines.emplace_back(text ? text : "");
+    if (Headless.echoDebug) std::fprintf(stderr, "%s\n", text ? text : "");
+}
+
+const std::vector<std::string>& HeadlessDebugLines() { return Headless.debugLines; }
+
+void HeadlessEchoDebug(bool on) { Headless.echoDebug = on; }
+
+// ---- Failures on purpose: the nth check of one point, or the nth check of any point.
+
+bool DevFault(FaultPoint point) {
+    if (point < 0 || point >= FAULT_COUNT) return false;
+    int count = ++Headless.checks[point];
+    int total = ++Headless.totalChecks;
+    int at = Headless.failAt[point];
+    bool fail = at > 0 && (count == at || (Headless.failAlways[point] && count > at));
+    if (Headless.failAnyAt > 0 && total == Headless.failAnyAt) fail = true;
+    return fail;
+}
+
+void HeadlessFailAt(FaultPoint point, int nth, bool always) {
+    if (point < 0 || point >= FAULT_COUNT) return;
+    // Counted from now: 1 is the next check of the point.
+    Headless.failAt[point] = nth > 0 ? Headless.checks[point] + nth : 0;
+    Headless.failAlways[point] = nth > 0 && always;
+}
+
+void HeadlessFailAnyAt(int nth) { Headless.failAnyAt = nth > 0 ? Headless.totalChecks + nth : 0; }
+
+int HeadlessFaultChecks() { return Headless.totalChecks; }
+
+// ---- The memory device keeps files only where the game put them; tests may watch each replacement.
+
+void DevFileReplaced(const char* path) {
+    if (Headless.fileHook != nullptr) Headless.fileHook(path, Headless.fileContext);
+}
+
+void HeadlessSetFileHook(void (*hook)(const char* path, void* context), void* context) {
+    Headless.fileHook = hook;
+    Headless.fileContext = context;
+}
+
+// ---- Held keys and the joystick, as the tests and the replay script set them.
+
+bool KeyIsDown(KeyCode key) {
+    if (key < 0 || key > KEY_OTHER) return false;
+    return Headless.keys[key];
+}
+
+bool JoyRead(int index, JoyReading* out) {
+    if (index != 0 || !Headless.joystickPresent) return false;
+    *out = Headless.joystick;
+    return true;
+}
+
+void HeadlessSetKey(KeyCode key, bool down) {
+    if (key < 0 || key > KEY_OTHER) return;
+    Headless.keys[key] = down;
+}
+
+void HeadlessReleaseAllKeys() {
+    for (bool& key : Headless.keys) key = false;
+}
+
+void HeadlessSetJoystick(bool present, const JoyReading& reading) {
+    Headless.joystickPresent = present;
+    Headless.joystick = reading;
+}
+
+// ---- The memory device's window: no real window; events come only from the tests and the hooks.
+
+bool DevWindowCreate(const char* title, int, int) {
+    Headless.windowTitle = title != nullptr ? title : "";
+    return true;
+}
+
+void DevWindowDestroy() {}
+
+void DevWindowSetTitle(const char* title) { Headless.windowTitle = title; }
+
+const std::string& HeadlessWindowTitle() { return Headless.windowTitle; }
+
+void DevPumpEvents(bool wait) {
+    if (!wait) return;
+    // Nothing is queued and the loop would block: the idle hook posts what comes next; without one a
+    // close request ends the program instead of hanging.
+    if (Headless.idleHook != nullptr) {
+        Headless.idleHook(Headless.idleContext);
+    } else {
+        WinPostMessage(MSG_CLOSE, KEY_NONE, 0);
+    }
+}
+
+void HeadlessSetIdleHook(void (*hook)(void* context), void* context) {
+    Headless.idleHook = hook;
+    Headless.idleContext = context;
+}
+
+void WinMessageBox(const char* text, const char* caption, int icon) {
+    Headless.messageBoxes.push_back(HeadlessMessageBox{text ? text : "", caption ? caption : "", icon});
+}
+
+int WinShowCursor(bool show) {
+    Headless.cursorCount += show ? 1 : -1;
+    return Headless.cursorCount;
+}
+
+const std::vector<HeadlessMessageBox>& HeadlessMessageBoxes() { return Headless.messageBoxes; }
+
+// ---- The memory device's display: the modes it offers, its refresh rate, the last frame shown, and
+// surface loss on demand.
+
+bool DevDisplayOpen() { return true; }
+
+bool DevDisplayMode(int width, int height, int bitsPerPixel) {
+    if (bitsPerPixel != 8) return false;
+    if (width == 320 && height == 240) return Headless.offer320x240;
+    if (width == 640 && height == 480) return Headless.offer640x480;
+    return false;
+}
+
+bool DevRefreshRate(uint32_t* hz) {
+    if (!Headless.refreshReadable) return false;
+    *hz = Headless.refreshHz;
+    return true;
+}
+
+void DevPresent(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256],
+                bool newFrame) {
+    HeadlessFrame& frame = Headless.frame;
+    frame.width = width;
+    frame.height = height;
+    frame.pixels.resize(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(frame.pixels.data() + size_t(y) * size_t(width), pixels + size_t(y) * size_t(pitch),
+                    size_t(width));
+    }
+    std::memcpy(frame.palette, palette, sizeof(frame.palette));
+    if (newFrame) {
+        ++frame.presented;
+        if (Headless.frameHook != nullptr) Headless.frameHook(Headless.frameContext);
+    }
+}
+
+void DevDisplayClose() {}
+
+void HeadlessOfferModes(bool mode320x240, bool mode640x480) {
+    Headless.offer320x240 = mode320x240;
+    Headless.offer640x480 = mode640x480;
+}
+
+void HeadlessSetRefreshRate(uint32_t hz, bool readable) {
+    Headless.refreshHz = hz;
+    Headless.refreshReadable = readable;
+}
+
+const HeadlessFrame& HeadlessLastFrame() { return Headless.frame; }
+
+void HeadlessSetFrameHook(void (*hook)(void* context), void* context) {
+    Headless.frameHook = hook;
+    Headless.frameContext = context;
+}
+
+void HeadlessLoseSurface(DispSurface* surface) {
+    if (surface == nullptr) return;
+    DispSurface* target = surface->kind == DISP_BACK ? surface->owner : surface;
+    target->lost = true;
+}
+
+// ---- The memory device's sound output: no audio thread; the tests pull mixed sound themselves, and every
+// call the game makes on a buffer is recorded.
+
+namespace {
+
+void RecordSoundCall(SndCallOp op, SndBuffer* buffer, int32_t value) {
+    HeadlessSoundOp kind = SOUND_PLAY;
+    switch (op) {
+        case SND_CALL_PLAY: kind = SOUND_PLAY; break;
+        case SND_CALL_STOP: kind = SOUND_STOP; break;
+        case SND_CALL_SET_POSITION: kind = SOUND_SET_POSITION; break;
+        case SND_CALL_SET_VOLUME: kind = SOUND_SET_VOLUME; break;
+        case SND_CALL_SET_PAN: kind = SOUND_SET_PAN; break;
+    }
+    Headless.soundCalls.push_back(HeadlessSoundCall{kind, buffer, value});
+}
+
+// Installs the record of sound calls in the core (at start and at every reset).
+void HeadlessInstallSoundRecord() { SndSetCallHook(RecordSoundCall); }
+
+}  // namespace
+
+bool DevAudioOpen() {
+    HeadlessInstallSoundRecord();
+    return true;
+}
+
+void DevAudioClose() {}
+void DevAudioLock() {}
+void DevAudioUnlock() {}
+
+const std::vector<HeadlessSoundCall>& HeadlessSoundCalls() { return Headless.soundCalls; }
+
+void HeadlessClearSoundCalls() { Headless.soundCalls.clear(); }
+
+void HeadlessMixAudio(int16_t* out, int frames, int rate) { MixerRender(out, frames, rate); }
+
+// ---- Back to the start: the state, the core's queue, changes and sounds, and the failure report.
+
+void HeadlessReset() {
+    Headless = HeadlessState{};
+    WinClearQueue();
+    DispClearChanges();
+    SndStopAll();
+    HeadlessInstallSoundRecord();
+    ReportClear();
+}
