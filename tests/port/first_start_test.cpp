@@ -116,12 +116,15 @@ TEST_F(FirstStart, TheCommandLine) {
         {"--help", 0, "out",
          {"Usage: velmora", "working folder:   " + elsewhere.string() + " (no data)",
           "program's folder: " + game.string() + " (holds the data)", "Escape", "F12", "user_data/Record.dat",
-          "user_data/screenshots/", "VELMORA_DEBUG", "VELMORA_NO_MESSAGE_BOX", "SDL_AUDIODRIVER"}},
+          "user_data/screenshots/", "VELMORA_DEBUG", "VELMORA_NO_MESSAGE_BOX", "SDL_AUDIODRIVER", "--replay FILE"}},
         {"-h", 0, "out", {"Usage: velmora"}},
         {"--version", 0, "out", {"Velmora ", "(SDL 2."}},
         {"--frobnicate", 2, "err", {"velmora: unknown option --frobnicate\n", "Usage: velmora"}},
         {"--help=please", 2, "err", {"--help takes no value", "Usage: velmora"}},
         {"level3", 2, "err", {"unexpected argument level3", "Usage: velmora"}},
+        {"--replay", 2, "err", {"--replay needs FILE", "Usage: velmora"}},
+        {"--replay /nonexistent.replay", 2, "err", {"velmora: cannot play /nonexistent.replay: cannot open script"}},
+        {"--replay /dev/null", 2, "err", {"cannot play /dev/null: it holds no frames"}},
     };
     const fs::path out = work / "stdout.txt";
     for (const Case& c : cases) {
