@@ -47,8 +47,8 @@ struct ReplayRun {
     std::vector<uint8_t> lastScreen = std::vector<uint8_t>(SCREEN_WIDTH * SCREEN_HEIGHT);
     uint64_t lastScreenHash = 0;
     bool haveLastScreen = false;
-#if VELMORA_APNG
     std::FILE* apngFile = nullptr;          // open from the start, written at the end
+#if VELMORA_APNG
     std::unique_ptr<ApngWriter> apng;
 #endif
 };
@@ -245,11 +245,9 @@ int RunReplay(const ReplayOptions& options) {
         if (!run.trace) {
             std::fprintf(stderr, "velmora-replay: cannot create the trace %s: %s\n", options.tracePath.c_str(),
                          std::strerror(errno));
-#if VELMORA_APNG
             if (run.apngFile) {
                 std::fclose(run.apngFile);
             }
-#endif
             return 2;
         }
         run.traceBuffer.reserve(TRACE_FLUSH_BYTES + 65536);
@@ -260,11 +258,9 @@ int RunReplay(const ReplayOptions& options) {
         if (run.trace) {
             std::fclose(run.trace);
         }
-#if VELMORA_APNG
         if (run.apngFile) {
             std::fclose(run.apngFile);
         }
-#endif
         return 2;
     }
 

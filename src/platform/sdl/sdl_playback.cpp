@@ -9,7 +9,8 @@
 // playback (the game stands still as when its window is in the background); every other key is dropped.
 //
 // The game runs in a copy of the data folder made in the temporary folder and removed at the end, so
-// nothing of the player's (the record, Setting.ini, user_data/) is touched. Where the recording says
+// nothing of the player's (the record, Setting.ini, user_data/) is touched; only F12's screenshots are
+// brought back. Where the recording says
 // what the record file held when it was made, the copy holds that; and where it says which picture a
 // frame showed, the playback checks it and stops at the first frame that differs, since what follows
 // would no longer be the recorded run.
@@ -104,11 +105,32 @@ bool CopyRecord(const fs::path& from, const fs::path& to, std::error_code& error
     return !error;
 }
 
+// F12's screenshots taken while watching are the player's: they go where F12 keeps them in the data
+// folder (user_data/screenshots/, or screenshots/ without user_data/), never over another file.
+void KeepScreenshots() {
+    std::error_code error;
+    for (const char* folder : {"user_data/screenshots", "screenshots"}) {
+        const fs::path from = Play.copy / folder;
+        if (!fs::is_directory(from, error)) {
+            continue;
+        }
+        const fs::path to = fs::is_directory(Play.home / "user_data", error) ? Play.home / "user_data" / "screenshots"
+                                                                              : Play.home / "screenshots";
+        fs::create_directories(to, error);
+        for (const fs::directory_entry& shot : fs::directory_iterator(from, error)) {
+            if (!fs::exists(to / shot.path().filename(), error)) {
+                fs::copy_file(shot.path(), to / shot.path().filename(), error);
+            }
+        }
+    }
+}
+
 void RemoveCopy() {
     if (Play.copy.empty()) {
         return;
     }
     std::error_code error;
+    KeepScreenshots();
     fs::current_path(Play.home, error);
     fs::remove_all(Play.copy, error);
     Play.copy.clear();
