@@ -12,7 +12,7 @@ case "${1:-native}" in
       build-essential cmake pkg-config
       libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
       clang libclang-rt-14-dev
-      xvfb xauth x11-utils xdotool openbox imagemagick sox python3
+      xvfb xauth x11-utils xdotool openbox imagemagick sox python3 python3-pil
     ) ;;
   web)
     packages=(build-essential cmake emscripten nodejs python3)

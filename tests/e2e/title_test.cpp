@@ -96,6 +96,12 @@ TEST(E2eTool, BadScriptsAndOptionsStopBeforeTheGame) {
         {"10\n", "--frames 0", "--frames"},
         {"10\n", "--clock -1", "--clock"},
         {"10\n", "--speed 2", "--speed"},
+        {"10\n", "--apng run.png --every 0", "--every"},
+        {"10\n", "--apng run.png --from 8 --to 4", "--from 8 comes after --to 4"},
+        {"10\n", "--apng run.png --scale 5", "--scale"},
+        {"10\n", "--scale 2", "--scale is for --apng"},
+        {"10\n", "--from 2", "--every, --from and --to choose pictures"},
+        {"10\n", "--apng /nonexistent-folder/run.png", "cannot create the animated picture"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " " + c.extra);
@@ -123,7 +129,7 @@ TEST(E2eTool, HelpNamesEveryOptionAndTheScript) {
     std::string help = ReadFile(out);
     fs::remove(out);
     for (const char* word : {"--data", "--clock", "--input", "--frames", "--trace", "--screens", "--every",
-                             "press", "joy=", "clock MS", "#"}) {
+                             "--apng", "--scale", "--from", "--to", "press", "joy=", "clock MS", "#"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

@@ -123,6 +123,10 @@ TEST_F(FirstStart, TheCommandLine) {
         {"--frobnicate", 2, "err", {"velmora: unknown option --frobnicate\n", "Usage: velmora"}},
         {"--help=please", 2, "err", {"--help takes no value", "Usage: velmora"}},
         {"level3", 2, "err", {"unexpected argument level3", "Usage: velmora"}},
+        {"-h", 0, "out", {"--replay FILE", "Space pauses it"}},
+        {"--replay", 2, "err", {"--replay needs FILE", "Usage: velmora"}},
+        {"--replay /nonexistent.replay", 2, "err", {"velmora: cannot play /nonexistent.replay: cannot open script"}},
+        {"--replay /dev/null", 2, "err", {"cannot play /dev/null: it holds no frames"}},
     };
     const fs::path out = work / "stdout.txt";
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // screenshot is taken with F12 while the game is paused, and the game is closed with Escape. The run's
 // user_data/last-run.replay, given to velmora-replay on a fresh copy of the same data, must replay the
 // same game: as many frames, and at the screenshot's frame the very picture the real game showed.
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include "game_process.h"
@@ -31,6 +32,15 @@ Recording ReadRecording(const fs::path& file) {
         r.endFrame = std::stoull(m[1]);
     }
     return r;
+}
+
+// The `screen` or `palette` hash of a trace line; 0 when absent.
+uint64_t TraceHash(const std::string& line, const char* name) {
+    std::smatch m;
+    if (std::regex_search(line, m, std::regex(std::string("\"") + name + "\":\"([0-9a-f]{16})\""))) {
+        return std::stoull(m[1], nullptr, 16);
+    }
+    return 0;
 }
 
 // The picture as RGB bytes, read by ImageMagick (which reads both the PNG and the replay's BMP).
@@ -130,6 +140,49 @@ TEST(FlightRecorder, TheRealGamesRunReplaysToTheSameGame) {
     }
     EXPECT_EQ(differing, 0u) << "pixels where the replay's frame " << run.screenshotFrame
                              << " differs from the real game's screenshot";
+
+    // The recorder noted the real game's pictures of frame 1 and every 64th frame: the replay's, hash
+    // for hash.
+    ASSERT_GE(script.checks.size(), 3u) << run.text;
+    EXPECT_EQ(script.checks[0].frame, 1u);
+    for (const ScriptCheck& check : script.checks) {
+        ASSERT_LE(check.frame, lines.size());
+        const std::string& line = lines[check.frame - 1];
+        EXPECT_EQ(TraceHash(line, "screen"), check.screen) << "frame " << check.frame;
+        EXPECT_EQ(TraceHash(line, "palette"), check.palette) << "frame " << check.frame;
+    }
+
+    // velmora --replay plays the file in the window to its end, every noted picture the same, on a copy
+    // of the data: the watcher's own record stays, and nothing is added to user_data/.
+    MakeDataFolder(work / "watched");
+    const fs::path watchedRecord = work / "watched" / "user_data" / "Record.dat";
+    std::ofstream(watchedRecord, std::ios::binary) << std::string("\x07\0\0\0", 4);
+    const fs::path output = work / "watch-output.txt";
+    {
+        GameProcess watch(kGameProgram, work / "watched", output, {}, {"--replay", recorded.string()});
+        ASSERT_TRUE(watch.WaitForWindow()) << ReadAll(output);
+        ASSERT_EQ(watch.WaitForExit(60), 0) << ReadAll(output);
+    }
+    EXPECT_NE(ReadAll(output).find("ended after frame " + std::to_string(run.endFrame) + " (" +
+                                   std::to_string(script.checks.size()) + " recorded pictures checked, all the same)"),
+              std::string::npos)
+        << ReadAll(output);
+    EXPECT_EQ(ReadAll(watchedRecord), std::string("\x07\0\0\0", 4));
+    EXPECT_EQ(std::distance(fs::directory_iterator(work / "watched" / "user_data"), fs::directory_iterator()), 1);
+
+    // Begun with another record, the title shows another number: the playback stops at the first noted
+    // frame that differs and says so.
+    std::string other = run.text;
+    const std::string none = "# Record.dat at the start: none\n";
+    ASSERT_NE(other.find(none), std::string::npos) << run.text;
+    other.replace(other.find(none), none.size(), "# Record.dat at the start: 05000000\n");
+    std::ofstream(work / "other.replay", std::ios::binary) << other;
+    {
+        GameProcess watch(kGameProgram, work / "watched", output, {}, {"--replay", (work / "other.replay").string()});
+        ASSERT_TRUE(watch.WaitForWindow()) << ReadAll(output);
+        EXPECT_EQ(watch.WaitForExit(60), 1) << ReadAll(output);
+    }
+    EXPECT_NE(ReadAll(output).find("left the recorded run at frame "), std::string::npos) << ReadAll(output);
     fs::remove_all(work);
 }
 

@@ -81,14 +81,22 @@ inline void Tap(const std::string& key, double seconds = 0.12) {
 
 class GameProcess {
 public:
-    // Starts `program` in `folder` with the given extra environment (an empty value unsets the name); its
-    // standard error goes to `errors`. A failure is told on standard error only, never in a message box
-    // that would wait for a click, unless the environment given sets VELMORA_NO_MESSAGE_BOX otherwise.
+    // Starts `program` in `folder` with the given extra environment (an empty value unsets the name) and
+    // command line; its standard error and output go to `errors`. A failure is told on standard error
+    // only, never in a message box that would wait for a click, unless the environment given sets
+    // VELMORA_NO_MESSAGE_BOX otherwise.
     GameProcess(const fs::path& program, const fs::path& folder, const fs::path& errors,
-                std::vector<std::pair<std::string, std::string>> environment = {}) {
+                std::vector<std::pair<std::string, std::string>> environment = {},
+                std::vector<std::string> arguments = {}) {
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
-            if (chdir(folder.c_str()) != 0 || std::freopen(errors.c_str(), "w", stderr) == nullptr) {
+            if (chdir(folder.c_str()) != 0 || std::freopen(errors.c_str(), "w", stderr) == nullptr ||
+                dup2(fileno(stderr), STDOUT_FILENO) < 0) {
                 _exit(126);
             }
             setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -100,7 +108,7 @@ public:
                     setenv(name.c_str(), value.c_str(), 1);
                 }
             }
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            execv(program.c_str(), argv.data());
             _exit(127);
         }
     }

@@ -81,6 +81,48 @@ TEST(ReplayScript, InputAtEachFrame) {
     }
 }
 
+// The recorder's notes about the recorded run: read where they have their exact form, and otherwise
+// ordinary comments that change nothing.
+TEST(ReplayScript, ReadsTheRecordersNotes) {
+    const char* text =
+        "# Record.dat at the start: 05000000\n"
+        "10\n"
+        "# frame 1 shows screen dba637ca57372e10 palette 6f3bd3daa0f87fa2\n"
+        "5 left # frame 2 shows screen 0000000000000001 palette 0000000000000002\n"
+        "# frame 3 shows screen 12345 palette 6f3bd3daa0f87fa2\n"           // a short hash
+        "# frame x shows screen dba637ca57372e10 palette 6f3bd3daa0f87fa2\n"  // no frame number
+        "# the frame 4 shows nothing\n";
+    ReplayScript script;
+    std::string error;
+    ASSERT_TRUE(ParseScript(text, &script, &error)) << error;
+    EXPECT_EQ(script.totalFrames, 15u);
+    ASSERT_EQ(script.checks.size(), 2u);
+    EXPECT_EQ(script.checks[0].frame, 1u);
+    EXPECT_EQ(script.checks[0].screen, 0xdba637ca57372e10ull);
+    EXPECT_EQ(script.checks[0].palette, 0x6f3bd3daa0f87fa2ull);
+    EXPECT_EQ(script.checks[1].frame, 2u);
+    EXPECT_EQ(script.checks[1].palette, 2u);
+    EXPECT_TRUE(script.hasStartRecord);
+    EXPECT_TRUE(script.startRecordExists);
+    EXPECT_EQ(script.startRecord, std::string("\x05\0\0\0", 4));
+
+    struct {
+        const char* line;
+        bool read;
+        bool exists;
+    } records[] = {
+        {"# Record.dat at the start: none\n", true, false},
+        {"# Record.dat at the start: 0500000\n", false, false},  // half a byte
+        {"# Record.dat at the start: 05zz\n", false, false},
+    };
+    for (const auto& r : records) {
+        SCOPED_TRACE(r.line);
+        ASSERT_TRUE(ParseScript(r.line, &script, &error)) << error;
+        EXPECT_EQ(script.hasStartRecord, r.read);
+        EXPECT_EQ(script.startRecordExists, r.exists);
+    }
+}
+
 TEST(ReplayScript, EmptyScriptHasNoFrames) {
     ReplayScript script;
     std::string error;

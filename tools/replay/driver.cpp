@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/window.h"
+#include "replay/apng.h"
 #include "replay/screen.h"
 #include "replay/script.h"
 #include "replay/trace.h"
@@ -26,6 +28,8 @@ namespace {
 constexpr size_t TRACE_FLUSH_BYTES = 1 << 20;
 // Frames a game may run on after the closing Escape before the tool closes it harder.
 constexpr uint64_t CLOSE_GRACE_FRAMES = 100;
+// Milliseconds from one frame's start to the next one's.
+constexpr uint32_t FRAME_MS = 11;
 
 struct ReplayRun {
     const ReplayOptions* options;
@@ -43,6 +47,10 @@ struct ReplayRun {
     std::vector<uint8_t> lastScreen = std::vector<uint8_t>(SCREEN_WIDTH * SCREEN_HEIGHT);
     uint64_t lastScreenHash = 0;
     bool haveLastScreen = false;
+    std::FILE* apngFile = nullptr;          // open from the start, written at the end
+#if VELMORA_APNG
+    std::unique_ptr<ApngWriter> apng;
+#endif
 };
 
 bool FlushTrace(ReplayRun* run) {
@@ -81,7 +89,13 @@ void Close(ReplayRun* run) {
 void RecordFrame(ReplayRun* run) {
     const ReplayOptions& options = *run->options;
     const bool traced = run->trace != nullptr;
-    const bool pictured = !options.screensDir.empty() && run->frame % options.every == 0;
+    const bool chosen = run->frame % options.every == 0 && run->frame >= options.from && run->frame <= options.to;
+    const bool pictured = chosen && !options.screensDir.empty();
+#if VELMORA_APNG
+    const bool animated = chosen && run->apng != nullptr;
+#else
+    const bool animated = false;
+#endif
     TraceFrame& record = run->record;
     record.sounds.clear();
     if (traced) {
@@ -91,7 +105,7 @@ void RecordFrame(ReplayRun* run) {
         CaptureSounds(&record.sounds);
     }
     HeadlessClearSoundCalls();
-    if (!traced && !pictured) {
+    if (!traced && !pictured && !animated) {
         return;
     }
 
@@ -112,8 +126,15 @@ void RecordFrame(ReplayRun* run) {
             run->failed = true;
         }
     }
+    const uint8_t* picture = traced ? run->lastScreen.data() : run->screen.data();
+#if VELMORA_APNG
+    if (animated && !run->apng->AddFrame(picture, shown.palette, uint32_t(options.every * FRAME_MS))) {
+        std::fprintf(stderr, "velmora-replay: out of memory for the animated picture at frame %llu\n",
+                     static_cast<unsigned long long>(run->frame));
+        run->failed = true;
+    }
+#endif
     if (pictured) {
-        const uint8_t* picture = traced ? run->lastScreen.data() : run->screen.data();
         char name[40];
         std::snprintf(name, sizeof name, "frame-%06llu.bmp", static_cast<unsigned long long>(run->frame));
         std::string error;
@@ -123,6 +144,34 @@ void RecordFrame(ReplayRun* run) {
         }
     }
 }
+
+#if VELMORA_APNG
+// Writes the animated picture out and says what it holds.
+bool FinishApng(ReplayRun* run) {
+    const std::string& path = run->options->apngPath;
+    const std::vector<uint8_t> file = run->apng->Finish();
+    bool ok = !file.empty() && std::fwrite(file.data(), 1, file.size(), run->apngFile) == file.size();
+    ok = std::fclose(run->apngFile) == 0 && ok;
+    run->apngFile = nullptr;
+    if (!ok) {
+        std::remove(path.c_str());  // no half-written picture is left behind
+    }
+    if (file.empty()) {
+        std::fprintf(stderr, "velmora-replay: %s: %s\n", path.c_str(),
+                     run->apng->FrameCount() == 0 ? "no frame was chosen for the animated picture"
+                                                  : "out of memory for the animated picture");
+        return false;
+    }
+    if (!ok) {
+        std::fprintf(stderr, "velmora-replay: cannot write the animated picture %s\n", path.c_str());
+        return false;
+    }
+    std::printf("velmora-replay: %s: %zu frames, %s, %zu bytes\n", path.c_str(), run->apng->FrameCount(),
+                run->apng->Indexed() ? "8-bit indexed colour" : "24-bit colour (more than 256 colours shown)",
+                file.size());
+    return true;
+}
+#endif
 
 // Called by the memory device after each shown frame.
 void FrameHook(void* context) {
@@ -176,11 +225,29 @@ int RunReplay(const ReplayOptions& options) {
         resolved.screensDir = dir.string();
     }
     run.options = &resolved;
+    if (!options.apngPath.empty()) {
+#if !VELMORA_APNG
+        std::fprintf(stderr, "velmora-replay: this build makes no animated pictures (it has no zlib)\n");
+        return 2;
+#else
+        // Made now, so that a file that cannot be written is told before the run, not after it.
+        run.apngFile = std::fopen(options.apngPath.c_str(), "wb");
+        if (!run.apngFile) {
+            std::fprintf(stderr, "velmora-replay: cannot create the animated picture %s: %s\n",
+                         options.apngPath.c_str(), std::strerror(errno));
+            return 2;
+        }
+        run.apng = std::make_unique<ApngWriter>(SCREEN_WIDTH, SCREEN_HEIGHT, options.scale);
+#endif
+    }
     if (!options.tracePath.empty()) {
         run.trace = std::fopen(options.tracePath.c_str(), "wb");
         if (!run.trace) {
             std::fprintf(stderr, "velmora-replay: cannot create the trace %s: %s\n", options.tracePath.c_str(),
                          std::strerror(errno));
+            if (run.apngFile) {
+                std::fclose(run.apngFile);
+            }
             return 2;
         }
         run.traceBuffer.reserve(TRACE_FLUSH_BYTES + 65536);
@@ -190,6 +257,9 @@ int RunReplay(const ReplayOptions& options) {
                      std::strerror(errno));
         if (run.trace) {
             std::fclose(run.trace);
+        }
+        if (run.apngFile) {
+            std::fclose(run.apngFile);
         }
         return 2;
     }
@@ -214,6 +284,11 @@ int RunReplay(const ReplayOptions& options) {
             run.failed = true;
         }
     }
+#if VELMORA_APNG
+    if (run.apngFile && !FinishApng(&run)) {
+        run.failed = true;
+    }
+#endif
     if (run.failed && status == 0) {
         return 1;
     }

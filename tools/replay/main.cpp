@@ -12,12 +12,13 @@ namespace {
 
 const char USAGE[] =
     "Usage: velmora-replay --data DIR [--clock MS] --input FILE [--frames N] [--trace FILE]\n"
-    "                      [--screens DIR --every K]\n"
+    "                      [--screens DIR] [--apng FILE [--scale S]] [--every K] [--from F] [--to G]\n"
     "\n"
     "Runs the whole game (window, start-up, message loop, frames, shutdown) on the memory device, with a\n"
     "virtual clock on which every frame starts exactly 11 ms after the one before. The display offers\n"
     "320x240 and 640x480 (Setting.ini chooses) and reports 60 Hz. Exits with the game's exit status;\n"
-    "2 for bad options or a bad script, 1 when the trace or a picture could not be written.\n"
+    "2 for bad options, a bad script or a file that cannot be created; 1 when the trace or a picture\n"
+    "could not be written.\n"
     "\n"
     "Options:\n"
     "  --data DIR      the game's data folder (bmp/, wave/, data/, Setting.ini, user_data/); the game runs\n"
@@ -30,7 +31,13 @@ const char USAGE[] =
     "  --trace FILE    write one JSON object per frame (JSON Lines), after that frame\n"
     "  --screens DIR   write the shown 320x240 picture of every K-th frame into DIR (created if missing) as\n"
     "                  an 8-bit BMP with the display palette, named frame-000123.bmp\n"
-    "  --every K       the K of --screens (required with it)\n"
+    "  --apng FILE     write the shown pictures of every K-th frame as one animated PNG, each shown for\n"
+    "                  K x 11 ms: 8-bit indexed when they show at most 256 colours, else 24-bit\n"
+    "  --scale S       the animated picture's pixels enlarged S times (1..4; default 1)\n"
+    "  --every K       pictures of every K-th frame (frames K, 2K, ...); required with --screens, 1 by\n"
+    "                  default with --apng\n"
+    "  --from F        pictures of frames F and later only (default 1)\n"
+    "  --to G          pictures of frames up to G only (default: the last)\n"
     "  --help          this text\n"
     "\n"
     "Script: one instruction a line; `#` starts a comment; blank lines are ignored.\n"
@@ -65,6 +72,9 @@ bool ParseUnsigned(const char* text, uint64_t max, uint64_t* out) {
     return true;
 }
 
+// An animated frame's delay is a 16-bit count of milliseconds.
+constexpr uint64_t MOST_APNG_EVERY = 65535 / 11;
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "velmora-replay: %s\nTry velmora-replay --help.\n", message.c_str());
     return 2;
@@ -75,6 +85,8 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
     ReplayOptions options;
     bool haveEvery = false;
+    bool haveRange = false;
+    bool haveScale = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg(argv[i]);
         if (arg == "--help" || arg == "-h") {
@@ -82,7 +94,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         bool known = arg == "--data" || arg == "--clock" || arg == "--input" || arg == "--frames" ||
-                     arg == "--trace" || arg == "--screens" || arg == "--every";
+                     arg == "--trace" || arg == "--screens" || arg == "--every" || arg == "--apng" ||
+                     arg == "--scale" || arg == "--from" || arg == "--to";
         if (!known) {
             return Fail("unknown option " + std::string(arg));
         }
@@ -99,6 +112,20 @@ int main(int argc, char** argv) {
             options.tracePath = value;
         } else if (arg == "--screens") {
             options.screensDir = value;
+        } else if (arg == "--apng") {
+            options.apngPath = value;
+        } else if (arg == "--scale") {
+            if (!ParseUnsigned(value, 4, &number) || number == 0) {
+                return Fail("bad --scale " + std::string(value) + ": 1 to 4");
+            }
+            options.scale = static_cast<int>(number);
+            haveScale = true;
+        } else if (arg == "--from" || arg == "--to") {
+            if (!ParseUnsigned(value, UINT64_MAX - 1, &number) || number == 0) {
+                return Fail("bad " + std::string(arg) + " " + value + ": a frame number from 1");
+            }
+            (arg == "--from" ? options.from : options.to) = number;
+            haveRange = true;
         } else if (arg == "--clock") {
             if (!ParseUnsigned(value, 0xFFFFFFFFull, &number)) {
                 return Fail("bad --clock " + std::string(value) + ": milliseconds 0..4294967295");
@@ -125,8 +152,22 @@ int main(int argc, char** argv) {
     if (options.inputPath.empty()) {
         return Fail("--input FILE is required");
     }
-    if (options.screensDir.empty() != !haveEvery) {
-        return Fail("--screens DIR and --every K go together");
+    const bool pictures = !options.screensDir.empty() || !options.apngPath.empty();
+    if (!options.screensDir.empty() && !haveEvery) {
+        return Fail("--screens DIR needs --every K");
+    }
+    if (!pictures && (haveEvery || haveRange)) {
+        return Fail("--every, --from and --to choose pictures: give --screens DIR or --apng FILE");
+    }
+    if (options.apngPath.empty() && haveScale) {
+        return Fail("--scale is for --apng FILE");
+    }
+    if (options.from > options.to) {
+        return Fail("--from " + std::to_string(options.from) + " comes after --to " + std::to_string(options.to));
+    }
+    if (!options.apngPath.empty() && options.every > MOST_APNG_EVERY) {
+        return Fail("--every " + std::to_string(options.every) + " is too long for --apng: a frame of it may last " +
+                    "at most 65.5 s (K up to " + std::to_string(MOST_APNG_EVERY) + ")");
     }
     return RunReplay(options);
 }

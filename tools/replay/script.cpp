@@ -184,6 +184,46 @@ bool ParseLine(std::string_view line, ReplayScript* script, std::string* why) {
     return true;
 }
 
+bool ParseHash(std::string_view text, uint64_t* out) {
+    if (text.size() != 16) {
+        return false;
+    }
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out, 16);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// The recorder's comments about the recorded run (see script.h); other comments are left alone.
+void ParseNote(std::string_view comment, ReplayScript* script) {
+    constexpr std::string_view kRecord = "# Record.dat at the start: ";
+    if (comment.starts_with(kRecord)) {
+        std::string_view value = comment.substr(kRecord.size());
+        while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) {
+            value.remove_suffix(1);
+        }
+        std::string bytes;
+        bool exists = value != "none";
+        for (size_t i = 0; exists && i < value.size(); i += 2) {
+            uint8_t byte = 0;
+            auto [end, ec] = std::from_chars(value.data() + i, value.data() + std::min(i + 2, value.size()), byte, 16);
+            if (ec != std::errc() || end != value.data() + i + 2) {
+                return;
+            }
+            bytes.push_back(static_cast<char>(byte));
+        }
+        script->hasStartRecord = true;
+        script->startRecordExists = exists;
+        script->startRecord = bytes;
+        return;
+    }
+    std::vector<std::string_view> words = SplitWords(comment);
+    ScriptCheck check{};
+    if (words.size() == 8 && words[0] == "#" && words[1] == "frame" && words[3] == "shows" && words[4] == "screen" &&
+        words[6] == "palette" && ParseNumber(words[2], UINT64_MAX - 1, &check.frame) &&
+        ParseHash(words[5], &check.screen) && ParseHash(words[7], &check.palette)) {
+        script->checks.push_back(check);
+    }
+}
+
 }  // namespace
 
 bool ParseScript(std::string_view text, ReplayScript* out, std::string* error) {
@@ -196,6 +236,7 @@ bool ParseScript(std::string_view text, ReplayScript* out, std::string* error) {
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         size_t hash = line.find('#');
         if (hash != std::string_view::npos) {
+            ParseNote(line.substr(hash), &script);
             line = line.substr(0, hash);
         }
         std::string why;

@@ -5,6 +5,10 @@
 //                             first joystick reads X, Y (0..65535) and button bits B, else there is none
 //   press KEY                 one key-down (space, escape or a held-key name) queued before the next frame
 //   clock MS                  the clock's start value when the command line gives none
+// Two kinds of comment, written by the flight recorder, say what the recorded run looked like; a player
+// of the script may check them, and everything else ignores them:
+//   # frame N shows screen S palette P      the trace's `screen` and `palette` hashes of frame N
+//   # Record.dat at the start: HEX|none     the record file's bytes when the run started
 #pragma once
 #include <cstdint>
 #include <string>
@@ -44,12 +48,23 @@ struct ScriptPress {
     KeyCode key;
 };
 
+// What frame `frame` showed in the recorded run (64-bit FNV-1a, as the trace's fields).
+struct ScriptCheck {
+    uint64_t frame;
+    uint64_t screen;
+    uint64_t palette;
+};
+
 struct ReplayScript {
     std::vector<ScriptSpan> spans;      // in frame order, without gaps
     std::vector<ScriptPress> presses;   // in the order they stand
     uint64_t totalFrames = 0;           // frames the counted lines cover
     bool hasClock = false;
     uint32_t clock = 0;                 // the last `clock` line's value
+    std::vector<ScriptCheck> checks;    // in the order they stand
+    bool hasStartRecord = false;        // a `Record.dat at the start` comment was read
+    bool startRecordExists = false;     // ... and the file existed then
+    std::string startRecord;            // its bytes
 };
 
 // What a frame's input is: held keys and the joystick.

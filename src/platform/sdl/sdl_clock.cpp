@@ -75,7 +75,7 @@ uint32_t ClockNow() {
     // Only differences matter, and they survive the wrap of the 32-bit reading.
     const uint32_t now = static_cast<uint32_t>(LastReadingMs);
     SdlRecordClock(now);
-    return now;
+    return SdlPlaybackClock(now);
 }
 
 void ClockWait(uint32_t ms) {

@@ -110,3 +110,20 @@ void SdlRecordPaint();                                        // a repaint reque
 void SdlRecordFrameEnd();                                     // DevPresent of a new picture
 uint64_t SdlRecordFrames();                                   // frames recorded so far
 void SdlRecordNote(const std::string& text);                  // a comment line
+
+// velmora --replay FILE (sdl_playback.cpp): the game plays a recording instead of the player's keys, in
+// a copy of its data folder. PlatformMain reads the script before it looks for the data (false with
+// the reason when the file is not a script), enters the copy once it has found the data (false with a
+// plain line when no copy can be made), and ends the playback after the game: the copy is removed and
+// the exit status and a plain line (in *problem) tell a run that left the recording.
+bool SdlPlaybackLoad(const char* path, std::string* problem);
+bool SdlPlaybackBegin(std::string* problem);
+int SdlPlaybackEnd(int status, std::string* problem);
+bool SdlPlaying();                                      // between Begin and End
+uint32_t SdlPlaybackClock(uint32_t now);                // ClockNow: the reading the game gets
+bool SdlPlaybackKey(KeyCode key);                       // KeyIsDown while playing
+bool SdlPlaybackJoystick(int index, JoyReading* out);   // JoyRead while playing
+bool SdlPlaybackTakesKey(KeyCode key, bool repeat);     // a key-down from the keyboard: true when the
+                                                        // playback takes it away from the game
+bool SdlPlaybackActive(bool focused);                   // focus changes: whether the game may run
+void SdlPlaybackFrameEnd();                             // SdlRecordFrameEnd: a picture was shown

@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 struct ProgramOptions {
     bool help = false;
     bool version = false;
+    const char* replay = nullptr;  // the recording to play
 };
 
 // The options, one row each; an option that takes a value names it (`--name VALUE` or `--name=VALUE`).
@@ -43,6 +44,11 @@ const OptionRow kOptions[] = {
      [](ProgramOptions* options, const char*) { options->help = true; }},
     {"--version", nullptr, nullptr, "show the version and exit",
      [](ProgramOptions* options, const char*) { options->version = true; }},
+    {"--replay", nullptr, "FILE",
+     "watch a recording (user_data/last-run.replay or a\n"
+     "                              replay script) on a copy of the data; Escape\n"
+     "                              ends it, Space pauses it",
+     [](ProgramOptions* options, const char* value) { options->replay = value; }},
 };
 
 const OptionRow* FindOption(std::string_view name) {
@@ -293,13 +299,21 @@ int PlatformMain(int argc, char** argv, int (*game)()) {
         std::fputs(Version().c_str(), stdout);
         return 0;
     }
-    if (!EnterDataFolder(&problem)) {
+    if (options.replay != nullptr && !SdlPlaybackLoad(options.replay, &problem)) {
+        std::fprintf(stderr, "velmora: %s\n", problem.c_str());
+        return 2;
+    }
+    if (!EnterDataFolder(&problem) || (options.replay != nullptr && !SdlPlaybackBegin(&problem))) {
         TellFailure(problem);
         return 1;
     }
-    const int status = game();
+    int status = game();
     if (status != 0) {
         TellFailure(ReportExplain());
+    }
+    status = SdlPlaybackEnd(status, &problem);
+    if (!problem.empty()) {
+        TellFailure(problem);
     }
     return status;
 }

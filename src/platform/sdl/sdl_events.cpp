@@ -23,11 +23,11 @@ void WindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_RESTORED:
-        WinPostMessage(MSG_ACTIVATEAPP, 0, 1);
+        WinPostMessage(MSG_ACTIVATEAPP, 0, SdlPlaybackActive(true) ? 1 : 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
-        WinPostMessage(MSG_ACTIVATEAPP, 0, 0);
+        WinPostMessage(MSG_ACTIVATEAPP, 0, SdlPlaybackActive(false) ? 1 : 0);
         break;
     case SDL_WINDOWEVENT_CLOSE:
         WinPostMessage(MSG_CLOSE, 0, 0);
@@ -81,8 +81,10 @@ void HandleEvent(const SDL_Event& event) {
             }
         } else {
             const KeyCode key = SdlKeyCode(event.key.keysym.scancode);
-            SdlRecordPress(key);
-            WinPostMessage(MSG_KEYDOWN, key, 0);
+            if (!SdlPlaybackTakesKey(key, event.key.repeat != 0)) {
+                SdlRecordPress(key);
+                WinPostMessage(MSG_KEYDOWN, key, 0);
+            }
         }
         break;
     default:

@@ -169,6 +169,9 @@ SDL_Scancode SdlScancodeFor(KeyCode key, SdlLayoutLookup lookup) {
 }
 
 bool KeyIsDown(KeyCode key) {
+    if (SdlPlaying()) {
+        return SdlPlaybackKey(key);
+    }
     const SDL_Scancode scancode = SdlScancodeFor(key);
     if (scancode == SDL_SCANCODE_UNKNOWN) {
         return false;
@@ -182,6 +185,9 @@ bool KeyIsDown(KeyCode key) {
 bool JoyRead(int index, JoyReading* out) {
     if (index < 0 || out == nullptr) {
         return false;
+    }
+    if (SdlPlaying()) {
+        return SdlPlaybackJoystick(index, out);
     }
     // Controllers come before plain joysticks, each in the order they were plugged in.
     const size_t slot = static_cast<size_t>(index);

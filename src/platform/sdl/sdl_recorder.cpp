@@ -3,7 +3,9 @@
 //
 // What is kept: the clock's first reading (the game's random seed) as the `clock` line; per frame, the
 // held keys the game asked about and found down and the joystick reading it got; between frames, the
-// key-downs handed to the game (`press` lines). Equal frames in a row share one line. A frame ends when a
+// key-downs handed to the game (`press` lines). Equal frames in a row share one line. Comments say which
+// record file the run began with and which picture frame 1 and every 64th frame showed (the trace's
+// hashes), so that a replay can be checked against the run. A frame ends when a
 // new picture is shown, as in the replay tool, except a picture shown only to repaint an exposed window
 // (the replay never gets such a request, and the game read no input for it).
 //
@@ -19,6 +21,8 @@
 #include <string>
 #include "platform/debug.h"
 #include "platform/sdl/sdl_device.h"
+#include "replay/fnv.h"
+#include "replay/screen.h"
 
 namespace {
 
@@ -30,6 +34,9 @@ constexpr size_t kLimitBytes = 16u << 20;
 constexpr size_t kClosingRoom = 512;
 // Written out about every three seconds of play.
 constexpr uint64_t kFlushFrames = 256;
+// The picture of frame 1 and of every so many frames after it is noted, so a replay can be checked
+// against the run (velmora --replay stops where they differ).
+constexpr uint64_t kCheckFrames = 64;
 // The most frames one script line may count.
 constexpr uint64_t kMostLineFrames = 1000000000ull;
 
@@ -144,6 +151,43 @@ void CloseRun() {
     Rec.runLength = 0;
 }
 
+// "# frame N shows screen S palette P", with the hashes of the trace's `screen` and `palette` fields.
+void NoteShownPicture(uint64_t frame) {
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    PalEntry palette[256];
+    if (!SdlShownPicture(&pixels, &width, &height, palette) || width != SCREEN_WIDTH || height != SCREEN_HEIGHT) {
+        return;
+    }
+    CloseRun();
+    Add("# frame " + std::to_string(frame) + " shows screen " + HashHex(ScreenHash(pixels.data())) +
+        " palette " + HashHex(PaletteHash(palette)) + "\n");
+}
+
+// "# Record.dat at the start: HEX" (or "none"): the record the run began with, which the title shows.
+void NoteRecord() {
+    std::FILE* file = std::fopen("user_data/Record.dat", "rb");
+    if (file == nullptr) {
+        Add("# Record.dat at the start: none\n");
+        return;
+    }
+    unsigned char bytes[17];
+    const size_t got = std::fread(bytes, 1, sizeof bytes, file);
+    const bool whole = std::ferror(file) == 0 && got < sizeof bytes;
+    std::fclose(file);
+    if (!whole) {
+        return;  // unreadable, or longer than any record: a replay uses the player's own file
+    }
+    std::string hex;
+    char digits[3];
+    for (size_t i = 0; i < got; ++i) {
+        std::snprintf(digits, sizeof digits, "%02x", bytes[i]);
+        hex += digits;
+    }
+    Add("# Record.dat at the start: " + hex + "\n");
+}
+
 std::string LocalTime() {
     const std::time_t now = std::time(nullptr);
     const std::tm* local = std::localtime(&now);
@@ -173,7 +217,9 @@ void SdlRecordStart() {
         "# Replay it on a copy of the data folder as it was when the run started:\n"
         "#   velmora-replay --data COPY --input last-run.replay --trace trace.jsonl\n"
         "# \"N keys joy=X,Y,B\": what the keyboard and the joystick answered for N frames;\n"
-        "# \"press KEY\": a key-down before the next frame; \"clock MS\": the clock's first reading.\n");
+        "# \"press KEY\": a key-down before the next frame; \"clock MS\": the clock's first reading.\n"
+        "# \"frame N shows\": hashes of the picture frame N showed, as the replay's trace writes them.\n");
+    NoteRecord();
     Flush();
 }
 
@@ -233,6 +279,7 @@ void SdlRecordPaint() {
 }
 
 void SdlRecordFrameEnd() {
+    SdlPlaybackFrameEnd();
     if (Rec.file == nullptr) {
         return;
     }
@@ -251,6 +298,11 @@ void SdlRecordFrameEnd() {
     }
     Rec.current = FrameInput{};
     Rec.asked = false;
+    // A frame ends as its picture starts to be shown: the window still shows the frame before.
+    const uint64_t before = Rec.frames - 1;
+    if (before == 1 || (before > 0 && before % kCheckFrames == 0)) {
+        NoteShownPicture(before);
+    }
     if (++Rec.sinceFlush >= kFlushFrames) {
         Flush();
     }
