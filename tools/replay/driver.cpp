@@ -29,7 +29,7 @@ constexpr size_t TRACE_FLUSH_BYTES = 1 << 20;
 // Frames a game may run on after the closing Escape before the tool closes it harder.
 constexpr uint64_t CLOSE_GRACE_FRAMES = 100;
 // Milliseconds from one frame's start to the next one's.
-constexpr uint32_t FRAME_MS = 11;
+[[maybe_unused]] constexpr uint32_t FRAME_MS = 11;  // only the animated pictures use it
 
 struct ReplayRun {
     const ReplayOptions* options;
