@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
+#include "platform/host/host.h"
 #include "platform/window.h"
 #include "replay/screen.h"
 #include "replay/script.h"
@@ -164,7 +164,7 @@ int RunReplay(const ReplayOptions& options) {
     ReplayOptions resolved = options;
     if (!options.screensDir.empty()) {
         std::error_code ec;
-        std::filesystem::path dir = std::filesystem::absolute(options.screensDir, ec);
+        std::filesystem::path dir = std::filesystem::absolute(HostPath(options.screensDir), ec);
         if (!ec) {
             std::filesystem::create_directories(dir, ec);
         }
@@ -173,11 +173,11 @@ int RunReplay(const ReplayOptions& options) {
                          ec.message().c_str());
             return 2;
         }
-        resolved.screensDir = dir.string();
+        resolved.screensDir = HostPathText(dir);
     }
     run.options = &resolved;
     if (!options.tracePath.empty()) {
-        run.trace = std::fopen(options.tracePath.c_str(), "wb");
+        run.trace = HostOpenStream(options.tracePath, "wb");
         if (!run.trace) {
             std::fprintf(stderr, "velmora-replay: cannot create the trace %s: %s\n", options.tracePath.c_str(),
                          std::strerror(errno));
@@ -185,9 +185,11 @@ int RunReplay(const ReplayOptions& options) {
         }
         run.traceBuffer.reserve(TRACE_FLUSH_BYTES + 65536);
     }
-    if (chdir(options.dataDir.c_str()) != 0) {
+    std::error_code entered;
+    std::filesystem::current_path(HostPath(options.dataDir), entered);
+    if (entered) {
         std::fprintf(stderr, "velmora-replay: cannot enter the data folder %s: %s\n", options.dataDir.c_str(),
-                     std::strerror(errno));
+                     entered.message().c_str());
         if (run.trace) {
             std::fclose(run.trace);
         }

@@ -1,5 +1,7 @@
 #include "replay/script.h"
 
+#include "platform/host/host.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -210,7 +212,7 @@ bool ParseScript(std::string_view text, ReplayScript* out, std::string* error) {
 }
 
 bool LoadScript(const char* path, ReplayScript* out, std::string* error) {
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = HostOpenStream(path, "rb");
     if (!file) {
         *error = std::string("cannot open script ") + path;
         *out = ReplayScript();
