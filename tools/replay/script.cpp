@@ -117,7 +117,10 @@ bool ParseJoy(std::string_view text, JoyReading* joy) {
 }
 
 std::string Quoted(std::string_view word) {
-    return "'" + std::string(word) + "'";
+    std::string quoted = "'";
+    quoted += word;
+    quoted += '\'';
+    return quoted;
 }
 
 // One line without its comment. False with the reason in *why.
