@@ -11,6 +11,7 @@
 #endif
 
 #include "platform/files.h"
+#include "platform/host/host.h"
 #include "platform/headless/headless.h"
 
 namespace {
@@ -72,11 +73,11 @@ TEST_F(Files, JapaneseNamesAndReadOnlyFiles) {
     const std::string path = Game("ユーザー\\記録.dat");
     ASSERT_TRUE(FileWriteReplace(path.c_str(), "old!", 4));
     ASSERT_TRUE(FileWriteReplace(path.c_str(), "new!", 4)) << "replaced over an existing file";
-    std::vector<std::u8string> names;
+    std::vector<std::string> names;  // in UTF-8
     for (const auto& entry : fs::directory_iterator(dir / fs::path(u8"ユーザー"))) {
-        names.push_back(entry.path().filename().u8string());
+        names.push_back(HostPathText(entry.path().filename()));
     }
-    EXPECT_EQ(names, std::vector<std::u8string>{u8"記録.dat"});
+    EXPECT_EQ(names, std::vector<std::string>{"記録.dat"});
     std::vector<uint8_t> out;
     ASSERT_TRUE(FileReadAll(path.c_str(), &out, 100));
     EXPECT_EQ(std::string(out.begin(), out.end()), "new!");
