@@ -59,7 +59,7 @@ fi
 
 echo "== The Windows build"
 cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_PREFIX_PATH="$sdl" -DVELMORA_HOST_BIN="$host_bin" -DVELMORA_WERROR="${VELMORA_WERROR:-OFF}" >/dev/null
+  -DSDL2_DIR="$sdl/lib/cmake/SDL2" -DVELMORA_HOST_BIN="$host_bin" -DVELMORA_WERROR="${VELMORA_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j"$jobs"
 
 zip="$build/velmora-windows.zip"
@@ -76,8 +76,13 @@ echo "== The tests, under Wine"
 # server kept alive for the whole run: each test program then starts in well under a second.
 export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 "$build/wine-run.sh" cmd /c exit 0
+wineserver -w  # the server that made the folder, gone once it has written it out
 wineserver -p
 status=0
-(cd "$build" && ctest --output-on-failure -j"$jobs") || status=$?
+(cd "$build" && ctest --output-on-failure -j"$jobs" -E '^windows\.') || status=$?
 wineserver -k || true
+# The game and the traces without that server: Wine's desktop session, which the server keeps, was
+# opened without an X display.
+wineserver -w || true
+(cd "$build" && ctest --output-on-failure -R '^windows\.') || status=$?
 exit "$status"
