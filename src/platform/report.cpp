@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/host/host.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool Shown = false;
 std::string Folder() {
     std::error_code error;
     std::filesystem::path folder = std::filesystem::current_path(error);
-    return error ? std::string("the game's folder") : folder.string();
+    return error ? std::string("the game's folder") : HostPathText(folder);
 }
 
 std::string WithDetail(const std::string& detail) {

@@ -45,7 +45,7 @@ TEST_F(DataGenerator, TwoRunsGiveIdenticalBytes) {
     ASSERT_EQ(RunGenerator("\"" + (dir / "a").string() + "\""), 0);
     ASSERT_EQ(RunGenerator("\"" + (dir / "b").string() + "\""), 0);
     const auto a = Tree(dir / "a"), b = Tree(dir / "b");
-    EXPECT_EQ(a.size(), 8u + 1u + 11u + 5u + 1u + 2u);  // pictures, table, sounds, stages, settings, icon
+    EXPECT_EQ(a.size(), 8u + 1u + 11u + 5u + 1u + 3u);  // pictures, table, sounds, stages, settings, icons
     ASSERT_EQ(a.size(), b.size());
     for (const auto& [name, bytes] : a) {
         ASSERT_TRUE(b.count(name)) << name;

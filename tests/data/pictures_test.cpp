@@ -387,6 +387,59 @@ TEST(DataPictures, IconPngIsTheIconBitmapWithIndexZeroTransparent) {
     EXPECT_LT(transparent, 64 * 64 / 2) << "the icon should fill a good part of its square";
 }
 
+// The Windows programs' icon: every size Windows asks for, each a 32-bit bitmap with its one-bit mask;
+// the full size is the icon's own pixels, the smaller ones cover about as much of their square.
+TEST(DataPictures, IconFileHoldsTheIconAtEachSize) {
+    const PngRead png = ReadPng(ReadAll(kGame / "icon" / "velmora.png"));
+    ASSERT_EQ(png.error, "");
+    const Bytes ico = ReadAll(kGame / "icon" / "velmora.ico");
+    ASSERT_GE(ico.size(), 6u);
+    EXPECT_EQ(U16(ico, 0), 0u);
+    EXPECT_EQ(U16(ico, 2), 1u) << "an icon, not a cursor";
+    const uint32_t count = U16(ico, 4);
+    ASSERT_EQ(count, 5u);
+    double fullCover = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t entry = 6 + 16 * i;
+        const int size = ico[entry] == 0 ? 256 : ico[entry];
+        SCOPED_TRACE(size);
+        EXPECT_EQ(size, (std::array<int, 5>{16, 24, 32, 48, 64})[i]);
+        EXPECT_EQ(ico[entry + 1], ico[entry]) << "square";
+        EXPECT_EQ(U16(ico, entry + 6), 32u) << "bits a pixel";
+        const uint32_t length = U32(ico, entry + 8), at = U32(ico, entry + 12);
+        const size_t n = static_cast<size_t>(size), maskStride = (n + 31) / 32 * 4;
+        ASSERT_EQ(length, 40 + n * n * 4 + maskStride * n);
+        ASSERT_LE(size_t(at) + length, ico.size());
+        EXPECT_EQ(U32(ico, at), 40u);
+        EXPECT_EQ(S32(ico, at + 4), size);
+        EXPECT_EQ(S32(ico, at + 8), size * 2) << "colours and mask";
+        const size_t pixels = at + 40, mask = pixels + n * n * 4;
+        double cover = 0;
+        for (size_t y = 0; y < n; ++y)
+            for (size_t x = 0; x < n; ++x) {
+                const size_t p = pixels + ((n - 1 - y) * n + x) * 4;  // bottom-up, blue green red alpha
+                const bool masked = (ico[mask + (n - 1 - y) * maskStride + x / 8] & (0x80 >> (x % 8))) != 0;
+                ASSERT_EQ(masked, ico[p + 3] < 128) << x << "," << y;
+                cover += ico[p + 3] / 255.0 / double(n * n);
+                if (size == 64) {
+                    const uint8_t* q = &png.pixels[(y * 64 + x) * 4];
+                    ASSERT_EQ((std::array<uint8_t, 4>{ico[p + 2], ico[p + 1], ico[p], ico[p + 3]}),
+                              (std::array<uint8_t, 4>{q[0], q[1], q[2], q[3]}))
+                        << x << "," << y;
+                }
+            }
+        if (size == 64) fullCover = cover;
+    }
+    ASSERT_GT(fullCover, 0.5) << "the icon should fill a good part of its square";
+    // Averaged down, the smaller icons keep the large one's coverage (checked against the 64 above).
+    for (uint32_t i = 0; i + 1 < count; ++i) {
+        const size_t entry = 6 + 16 * i, n = ico[entry], at = U32(ico, entry + 12) + 40;
+        double cover = 0;
+        for (size_t k = 0; k < n * n; ++k) cover += ico[at + k * 4 + 3] / 255.0 / double(n * n);
+        EXPECT_NEAR(cover, fullCover, 0.03) << n;
+    }
+}
+
 TEST(DataPictures, TranslucencyTableFollowsItsRules) {
     const Bytes table = ReadAll(kGame / "bmp" / fs::path(u8"新半透明パレット.dat"));
     ASSERT_EQ(table.size(), 65536u);

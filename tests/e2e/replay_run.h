@@ -1,7 +1,9 @@
 // Runs the built velmora-replay over a private copy of the generated game data and reads its trace.
 #pragma once
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,9 +77,30 @@ struct Outcome {
     std::vector<JsonValue> frames;   // one per trace line, frames[i] is frame i + 1
 };
 
+// The tool and the shell that starts it: sh on Linux, Windows' command interpreter there.
+#ifdef _WIN32
+inline const std::string kReplayTool = VELMORA_BINARY_DIR "/bin/velmora-replay.exe";
+inline const std::string kNowhere = "NUL";
+inline std::string Quote(const std::string& text) {
+    return "\"" + text + "\"";
+}
+// The exit status of a command line; the whole line is quoted once more, as the interpreter strips
+// the outermost quotes of what it is given.
+inline int RunCommand(const std::string& command) {
+    return std::system(("\"" + command + "\"").c_str());
+}
+#else
+inline const std::string kReplayTool = VELMORA_BINARY_DIR "/bin/velmora-replay";
+inline const std::string kNowhere = "/dev/null";
 inline std::string Quote(const std::string& text) {
     return "'" + text + "'";
 }
+// The exit status of a command line, -1 when it did not exit normally.
+inline int RunCommand(const std::string& command) {
+    const int raw = std::system(command.c_str());
+    return (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
+}
+#endif
 
 // Runs velmora-replay on the copy with `script`; extra options (e.g. "--frames 10") are appended as they
 // stand. The trace, when asked for, is read back and each line must be one JSON object.
@@ -89,14 +112,13 @@ inline Outcome RunReplay(const GameCopy& game, const std::string& script, const 
     fs::path errorsPath = game.file("stderr.txt");
     WriteFile(scriptPath, script);
     fs::remove(tracePath);
-    std::string command = Quote(VELMORA_BINARY_DIR "/bin/velmora-replay") + " --data " +
+    std::string command = Quote(kReplayTool) + " --data " +
                           Quote(game.data().string()) + " --input " + Quote(scriptPath.string());
     if (wantTrace) {
         command += " --trace " + Quote(tracePath.string());
     }
     command += " " + extra + " 2> " + Quote(errorsPath.string());
-    int raw = std::system(command.c_str());
-    run.status = (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
+    run.status = RunCommand(command);
     run.errors = ReadFile(errorsPath);
     if (wantTrace && fs::exists(tracePath)) {
         run.traceText = ReadFile(tracePath);

@@ -112,20 +112,15 @@ TEST(E2eTool, BadScriptsAndOptionsStopBeforeTheGame) {
     }
 
     // A data folder that does not exist.
-    std::string command = Quote(VELMORA_BINARY_DIR "/bin/velmora-replay") + " --data " +
-                          Quote(game.file("nowhere").string()) + " --input " +
-                          Quote(game.file("script.txt").string()) + " 2>/dev/null";
-    int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    std::string command = Quote(kReplayTool) + " --data " + Quote(game.file("nowhere").string()) + " --input " +
+                          Quote(game.file("script.txt").string()) + " 2>" + kNowhere;
+    EXPECT_EQ(RunCommand(command), 2);
 }
 
 TEST(E2eTool, HelpNamesEveryOptionAndTheScript) {
     fs::path out = fs::path(::testing::TempDir()) / ("velmora-help-" + std::to_string(getpid()) + ".txt");
-    std::string command = Quote(VELMORA_BINARY_DIR "/bin/velmora-replay") + " --help > " + Quote(out.string());
-    int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    std::string command = Quote(kReplayTool) + " --help > " + Quote(out.string());
+    EXPECT_EQ(RunCommand(command), 0);
     std::string help = ReadFile(out);
     fs::remove(out);
     for (const char* word : {"--data", "--clock", "--input", "--frames", "--trace", "--screens", "--every",

@@ -83,7 +83,7 @@ TEST_F(Restore, AfterTheDisplayIsLostVideoBitmapsAreReloadedAndThePaletteSent) {
 }
 
 TEST_F(Restore, AReloadThatFailsStopsBeforeLaterSlotsAndThePalette) {
-    std::filesystem::remove(FileHostPath(BitmapTable[SLOT_MAPCHIP].fileName));
+    std::filesystem::remove(HostPath(FileHostPath(BitmapTable[SLOT_MAPCHIP].fileName)));
     LoseDisplay();
     EXPECT_FALSE(DDRestoreSurfaces());
     EXPECT_TRUE(DispIsLost(BitmapSurfaces[SLOT_ENEMY].surface));

@@ -16,6 +16,7 @@
 
 #include "graphics/graphics.h"
 #include "platform/files.h"
+#include "platform/host/host.h"
 #include "platform/headless/headless.h"
 #include "shell/shell.h"
 
@@ -83,7 +84,7 @@ inline std::vector<uint8_t> PatternBitmap(int32_t width, int32_t height) {
 }
 
 inline void WriteFile(const char* gamePath, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(FileHostPath(gamePath), std::ios::binary | std::ios::trunc);
+    std::ofstream out(HostPath(FileHostPath(gamePath)), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 

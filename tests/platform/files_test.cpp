@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "platform/files.h"
+#include "platform/host/host.h"
 #include "platform/headless/headless.h"
 
 namespace {
@@ -62,6 +65,38 @@ TEST_F(Files, ReplaceKeepsTheOldFileOnEveryFailure) {
     EXPECT_EQ(Entries(), 2u);
 }
 
+// Names in Japanese, as the data's are, reach the system whole: written, found by name in the folder's
+// listing, read back and replaced (on Windows as UTF-16, where the narrow calls would take the machine's
+// code page). A file marked read-only is kept on every system.
+TEST_F(Files, JapaneseNamesAndReadOnlyFiles) {
+    fs::create_directory(dir / fs::path(u8"ユーザー"));
+    const std::string path = Game("ユーザー\\記録.dat");
+    ASSERT_TRUE(FileWriteReplace(path.c_str(), "old!", 4));
+    ASSERT_TRUE(FileWriteReplace(path.c_str(), "new!", 4)) << "replaced over an existing file";
+    std::vector<std::string> names;  // in UTF-8
+    for (const auto& entry : fs::directory_iterator(dir / fs::path(u8"ユーザー"))) {
+        names.push_back(HostPathText(entry.path().filename()));
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"記録.dat"});
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(FileReadAll(path.c_str(), &out, 100));
+    EXPECT_EQ(std::string(out.begin(), out.end()), "new!");
+    ASSERT_TRUE(FileReadHead(path.c_str(), &out, 3));
+    EXPECT_EQ(std::string(out.begin(), out.end()), "new");
+
+    const fs::path file = dir / fs::path(u8"ユーザー") / fs::path(u8"記録.dat");
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_FALSE(FileWriteReplace(path.c_str(), "ro!!", 4));
+    ASSERT_TRUE(FileReadAll(path.c_str(), &out, 100));
+    EXPECT_EQ(std::string(out.begin(), out.end()), "new!");
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_TRUE(FileWriteReplace(path.c_str(), "rw!!", 4));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / fs::path(u8"ユーザー")), fs::directory_iterator()), 1)
+        << "no temporary file is left behind";
+}
+
+#ifndef _WIN32
 // The permission bits decide, as a user who is not the super-user would find them (tests may run as
 // root, who could write anything): a file they do not let this user write is left alone, and a
 // replaced file keeps its permissions.
@@ -98,6 +133,7 @@ TEST_F(Files, ReplaceLeavesAFileTheUserMayNotWriteAndKeepsPermissions) {
         EXPECT_EQ(Entries(), 1u) << "no temporary file is left behind";
     }
 }
+#endif  // Windows has no permission bits: a read-only file is checked above
 
 // The device hears of a replacement only once it is complete (the browser writes its store back then),
 // and never of one that failed.

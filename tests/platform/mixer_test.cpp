@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstring>
 #include <vector>
 
@@ -137,7 +138,7 @@ TEST_F(Mixer, RateConversionKeepsThePitch) {
         uint32_t length = 0;
         ASSERT_TRUE(SndLock(b, &bytes, &length));
         for (uint32_t i = 0; i < frames; ++i) {
-            double s = std::sin(2 * M_PI * tone * i / c.sourceRate + 0.3);
+            double s = std::sin(2 * std::numbers::pi * tone * i / c.sourceRate + 0.3);
             for (int ch = 0; ch < c.channels; ++ch) {
                 uint8_t* p = bytes + i * align + ch * (c.bits / 8);
                 if (c.bits == 8) {

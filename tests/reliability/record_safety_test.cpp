@@ -1,11 +1,13 @@
 // The record survives a save that fails or is cut short at any point: every fault point of a save in
 // turn, a write the system refuses after the temporary file exists, and a process killed at random
 // moments while it saves over and over.
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
+#endif
 
 #include <random>
 #include <set>
@@ -79,6 +81,9 @@ TEST_F(RecordSafety, EveryFailurePointOfASaveKeepsTheOldRecord) {
     EXPECT_EQ(faulted, 2);
 }
 
+// The next two limit and kill a child process in the middle of a save, with POSIX processes and signals.
+// Under Windows the fault points above and the platform tests check the one-step replacement.
+#ifndef _WIN32
 TEST_F(RecordSafety, AWriteTheSystemRefusesAfterTheTemporaryFileExistsKeepsTheOldRecord) {
     ASSERT_TRUE(Save(3));
     const Bytes old = velmora_test::ReadBytes(RecordFile());
@@ -147,6 +152,7 @@ TEST_F(RecordSafety, AProcessKilledWhileSavingLeavesACompleteOldOrNewRecord) {
     RecordProperty("rounds_with_a_stray_temporary_file", strayRounds);
     RecordProperty("distinct_records_seen", int(seen.size()));
 }
+#endif
 
 }  // namespace
 }  // namespace reliability

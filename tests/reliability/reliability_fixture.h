@@ -32,7 +32,7 @@ struct DataFolder {
         for (const char* sub : {"bmp", "wave", "data"}) {
             fs::create_directory(temp.path / sub);
             for (const auto& entry : fs::directory_iterator(source / sub)) {
-                fs::create_symlink(entry.path(), temp.path / sub / entry.path().filename());
+                velmora_test::LinkOrCopy(entry.path(), temp.path / sub / entry.path().filename());
             }
         }
         fs::copy_file(source / "Setting.ini", temp.path / "Setting.ini");

@@ -110,11 +110,11 @@ struct StartFailure {
 // test can take one file away or put another in its place.
 void UnlinkFolder(const GameFolder& folder, const char* part) {
     const std::filesystem::path place = folder / part;
-    const std::filesystem::path source = std::filesystem::read_symlink(place);
-    std::filesystem::remove(place);
+    const std::filesystem::path source = velmora_test::GeneratedGameDir() / part;
+    std::filesystem::remove_all(place);
     std::filesystem::create_directory(place);
     for (const auto& entry : std::filesystem::directory_iterator(source)) {
-        std::filesystem::create_symlink(entry.path(), place / entry.path().filename());
+        velmora_test::LinkOrCopy(entry.path(), place / entry.path().filename());
     }
 }
 

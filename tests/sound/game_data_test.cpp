@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "platform/host/host.h"
 #include "platform/headless/headless.h"
 #include "sound/sound.h"
 
@@ -16,7 +17,7 @@ TEST(SoundGameData, EveryTableSoundLoadsAndMakesItsGroup) {
     const fs::path before = fs::current_path();
     fs::current_path(game);
     for (int id = 0; id < SOUND_COUNT; ++id) {
-        if (!fs::exists(FileHostPath(SoundTable[id].fileName))) {
+        if (!fs::exists(HostPath(FileHostPath(SoundTable[id].fileName)))) {
             fs::current_path(before);
             GTEST_SKIP() << "no generated sounds in " << game;
         }

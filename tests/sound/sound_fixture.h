@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/host/host.h"
 #include "platform/headless/headless.h"
 #include "platform/sound_internal.h"
 #include "sound/sound.h"
@@ -42,7 +43,7 @@ protected:
     }
 
     static void WriteGameFile(const char* gamePath, const Bytes& bytes) {
-        std::ofstream out(FileHostPath(gamePath), std::ios::binary | std::ios::trunc);
+        std::ofstream out(HostPath(FileHostPath(gamePath)), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 

@@ -128,7 +128,7 @@ TEST_F(WaveFileTest, ReadsFilesByGamePathAndFailsOnMissingOrUnreadableOnes) {
     fs::create_directories(dir / "wave");
     {
         const Bytes file = PcmWave8(kSamples);
-        std::ofstream(dir / "wave" / "音.wav", std::ios::binary)
+        std::ofstream(dir / "wave" / fs::path(u8"音.wav"), std::ios::binary)
             .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     }
     const fs::path before = fs::current_path();

@@ -76,7 +76,7 @@ TEST_F(StageSetup, EachFailingStepStopsTheSetUpWithItsText) {
         void (*arrange)();
         const char* text;
     } cases[] = {
-        {"a missing picture", [] { std::filesystem::remove(FileHostPath(BitmapTable[SLOT_CIRCLE_MASK].fileName)); },
+        {"a missing picture", [] { std::filesystem::remove(HostPath(FileHostPath(BitmapTable[SLOT_CIRCLE_MASK].fileName))); },
          "LOADIMAGE_ERR"},
         {"no memory for the work surface", [] { HeadlessFailAt(FAULT_SURFACE_SYSTEM, 2, true); },
          "DDCreateSurface失敗！"},

@@ -34,11 +34,15 @@ struct TempFolder {
     fs::path path;
 
     TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "velmora-shell-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data()) != nullptr) {
-            path = buf.data();
+        // Named by the process and a count; a name another run left behind is passed over.
+        static unsigned serial = 0;
+        for (int attempt = 0; attempt < 1000 && path.empty(); ++attempt) {
+            const fs::path name = fs::temp_directory_path() /
+                                  ("velmora-shell-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+            std::error_code ec;
+            if (fs::create_directory(name, ec)) {
+                path = name;
+            }
         }
     }
     ~TempFolder() {
@@ -50,6 +54,19 @@ struct TempFolder {
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 };
+
+// A link to `target` at `place`, or a copy where the system makes no links (Windows without the right).
+inline void LinkOrCopy(const fs::path& target, const fs::path& place) {
+    std::error_code ec;
+    if (fs::is_directory(target)) {
+        fs::create_directory_symlink(target, place, ec);
+    } else {
+        fs::create_symlink(target, place, ec);
+    }
+    if (ec) {
+        fs::copy(target, place, fs::copy_options::recursive);
+    }
+}
 
 inline void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -70,7 +87,7 @@ inline fs::path GeneratedGameDir() {
     return fs::path(VELMORA_GAME_DIR);
 }
 inline bool GameDataPresent() {
-    return fs::exists(GeneratedGameDir() / "bmp" / "アクセサリ.bmp") &&
+    return fs::exists(GeneratedGameDir() / "bmp" / fs::path(u8"アクセサリ.bmp")) &&
            fs::exists(GeneratedGameDir() / "wave") && fs::exists(GeneratedGameDir() / "data");
 }
 
@@ -100,10 +117,10 @@ struct GameFolder {
             const fs::path source = GeneratedGameDir();
             fs::create_directory(temp.path / "bmp");
             for (const auto& entry : fs::directory_iterator(source / "bmp")) {
-                fs::create_symlink(entry.path(), temp.path / "bmp" / entry.path().filename());
+                LinkOrCopy(entry.path(), temp.path / "bmp" / entry.path().filename());
             }
-            fs::create_directory_symlink(source / "wave", temp.path / "wave");
-            fs::create_directory_symlink(source / "data", temp.path / "data");
+            LinkOrCopy(source / "wave", temp.path / "wave");
+            LinkOrCopy(source / "data", temp.path / "data");
         }
         fs::create_directory(temp.path / "user_data");
         fs::current_path(temp.path);

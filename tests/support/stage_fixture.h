@@ -24,6 +24,7 @@
 #include "graphics/graphics.h"
 #include "input/pad.h"
 #include "platform/files.h"
+#include "platform/host/host.h"
 #include "platform/headless/headless.h"
 #include "platform/memory.h"
 #include "platform/window.h"
@@ -299,7 +300,7 @@ struct TempDir {
 
     // Writes a file by its game path ("data\\...").
     static void Write(const char* gamePath, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(FileHostPath(gamePath), std::ios::binary | std::ios::trunc);
+        std::ofstream out(HostPath(FileHostPath(gamePath)), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 };

@@ -1,16 +1,20 @@
 #!/usr/bin/python3
-"""The replay tool compiled to WebAssembly plays the same games as the native one, byte for byte.
+"""The replay tool compiled to WebAssembly (or for Windows) plays the same games as the native one, byte
+for byte.
 
 Each case runs both tools on fresh copies of the same data with the same clock and script, and compares
 what they leave: exit status, the whole trace, the record file and, where asked, the screen pictures.
 Equal traces mean the game's arithmetic (fixed point, the random generator, fades, the wave, clock
-wrap-around) is the same in WebAssembly as on the desktop.
+wrap-around) is the same in WebAssembly (or on Windows) as on the desktop.
 
 Environment: VELMORA_NATIVE_REPLAY (the native velmora-replay), VELMORA_WASM_REPLAY (velmora-replay.js),
+or instead VELMORA_OTHER_REPLAY (the command that runs another build's tool, words parted by spaces:
+the Windows build's wine-run.sh and velmora-replay.exe),
 VELMORA_DATA (a generated data folder, left untouched), VELMORA_E2E_DIR (tests/e2e, for its scripts).
 """
 import json
 import os
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -19,6 +23,7 @@ from pathlib import Path
 
 NATIVE = os.environ.get("VELMORA_NATIVE_REPLAY", "")
 WASM = os.environ.get("VELMORA_WASM_REPLAY", "")
+OTHER = shlex.split(os.environ.get("VELMORA_OTHER_REPLAY", ""))
 DATA = Path(os.environ.get("VELMORA_DATA", ""))
 E2E = Path(os.environ.get("VELMORA_E2E_DIR", Path(__file__).resolve().parent.parent / "e2e"))
 NODE = shutil.which("node") or "/usr/bin/node"
@@ -65,22 +70,24 @@ def fresh_data(root, setting=None, remove=None):
     return game
 
 
-def first_difference(native_line, wasm_line):
+def first_difference(native_line, other_line):
     """The first field in which two trace lines differ, in words."""
     try:
-        a, b = json.loads(native_line), json.loads(wasm_line)
+        a, b = json.loads(native_line), json.loads(other_line)
     except ValueError:
-        return f"native {native_line[:200]!r}, wasm {wasm_line[:200]!r}"
+        return f"native {native_line[:200]!r}, other {other_line[:200]!r}"
     for field in a:
         if a[field] != b.get(field):
-            return f"{field}: native {json.dumps(a[field])[:300]}, wasm {json.dumps(b.get(field))[:300]}"
+            return f"{field}: native {json.dumps(a[field])[:300]}, other {json.dumps(b.get(field))[:300]}"
     return "the fields are the same but written differently"
 
 
-class ReplayInWebAssembly(unittest.TestCase):
+class ReplayOfAnotherBuild(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        for what, path in (("VELMORA_NATIVE_REPLAY", NATIVE), ("VELMORA_WASM_REPLAY", WASM)):
+        tools = (("VELMORA_NATIVE_REPLAY", NATIVE),) + ((("VELMORA_OTHER_REPLAY", OTHER[-1]),) if OTHER else
+                                                        (("VELMORA_WASM_REPLAY", WASM),))
+        for what, path in tools:
             if not path or not Path(path).is_file():
                 raise RuntimeError(f"{what} is not set to a built tool")
         if not (DATA / "bmp").is_dir():
@@ -93,7 +100,7 @@ class ReplayInWebAssembly(unittest.TestCase):
             work = Path(work)
             script = work / "script.txt"
             script.write_text(script_text)
-            for name, command in (("native", [NATIVE]), ("wasm", [NODE, WASM])):
+            for name, command in (("native", [NATIVE]), ("other", OTHER or [NODE, WASM])):
                 game = fresh_data(work / name, setting, remove)
                 trace = work / f"{name}.jsonl"
                 args = command + ["--data", str(game), "--input", str(script), "--trace", str(trace)]
@@ -115,24 +122,24 @@ class ReplayInWebAssembly(unittest.TestCase):
                 })
         return results
 
-    def assertSameRun(self, native, wasm):
-        self.assertEqual(native["status"], wasm["status"], wasm["errors"])
+    def assertSameRun(self, native, other):
+        self.assertEqual(native["status"], other["status"], other["errors"])
         self.assertIsNotNone(native["trace"])
         native_lines = native["trace"].splitlines()
-        wasm_lines = (wasm["trace"] or b"").splitlines()
-        for number, (a, b) in enumerate(zip(native_lines, wasm_lines), start=1):
+        other_lines = (other["trace"] or b"").splitlines()
+        for number, (a, b) in enumerate(zip(native_lines, other_lines), start=1):
             if a != b:
                 self.fail(f"the traces part at frame {number}: {first_difference(a, b)}")
-        self.assertEqual(len(native_lines), len(wasm_lines), "the traces have different lengths")
-        self.assertEqual(native["record"], wasm["record"], "the record files differ")
-        self.assertEqual(native["screens"].keys(), wasm["screens"].keys())
+        self.assertEqual(len(native_lines), len(other_lines), "the traces have different lengths")
+        self.assertEqual(native["record"], other["record"], "the record files differ")
+        self.assertEqual(native["screens"].keys(), other["screens"].keys())
         for name in native["screens"]:
-            self.assertEqual(native["screens"][name], wasm["screens"][name], f"picture {name} differs")
+            self.assertEqual(native["screens"][name], other["screens"][name], f"picture {name} differs")
 
     def test_the_end_to_end_fixture_a_whole_game(self):
         # Stage 1 cleared, three catches on stage 2, the record written and shown on the next title.
-        native, wasm = self.run_both((E2E / "clear_and_lose.txt").read_text(), screens_every=97)
-        self.assertSameRun(native, wasm)
+        native, other = self.run_both((E2E / "clear_and_lose.txt").read_text(), screens_every=97)
+        self.assertSameRun(native, other)
         self.assertEqual(native["status"], 0)
         self.assertEqual(native["record"], b"\x01\x00\x00\x00")
         self.assertGreater(len(native["trace"].splitlines()), 3000)
@@ -148,15 +155,15 @@ class ReplayInWebAssembly(unittest.TestCase):
         }
         for name, (script, options, setting) in cases.items():
             with self.subTest(name):
-                native, wasm = self.run_both(script, options, setting)
+                native, other = self.run_both(script, options, setting)
                 self.assertEqual(native["status"], 0, native["errors"])
-                self.assertSameRun(native, wasm)
+                self.assertSameRun(native, other)
 
     def test_a_game_that_cannot_start_fails_the_same(self):
-        native, wasm = self.run_both("10\n", remove="wave/ポーズ.wav")
+        native, other = self.run_both("10\n", remove="wave/ポーズ.wav")
         self.assertNotEqual(native["status"], 0, "the game started without one of its sounds")
-        self.assertSameRun(native, wasm)
-        self.assertIn("ポーズ", wasm["errors"], "the failure text did not reach standard error")
+        self.assertSameRun(native, other)
+        self.assertIn("ポーズ", other["errors"], "the failure text did not reach standard error")
 
 
 if __name__ == "__main__":

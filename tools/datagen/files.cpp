@@ -1,5 +1,8 @@
 #include "files.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -66,6 +69,84 @@ Bytes EncodeWav(const std::vector<uint8_t>& samples, uint32_t rate) {
     out.insert(out.end(), samples.begin(), samples.end());
     if (dataSize & 1u) out.push_back(128);  // RIFF pad byte
     return out;
+}
+
+namespace {
+
+// The picture scaled to size x size by area: each new pixel is the mean of the old area it covers,
+// weighted by alpha so that transparent pixels lend no colour to the edges.
+std::vector<uint8_t> ScaleByArea(int w, int h, const std::vector<uint8_t>& rgba, int size) {
+    if (size == w && size == h) return rgba;
+    std::vector<uint8_t> out(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
+    const double sx = double(w) / size, sy = double(h) / size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double sum[4] = {0, 0, 0, 0}, area = 0;
+            const double x0 = x * sx, x1 = (x + 1) * sx, y0 = y * sy, y1 = (y + 1) * sy;
+            for (int v = static_cast<int>(y0); v < h && v < y1; ++v)
+                for (int u = static_cast<int>(x0); u < w && u < x1; ++u) {
+                    const double cover = (std::min<double>(u + 1, x1) - std::max<double>(u, x0)) *
+                                         (std::min<double>(v + 1, y1) - std::max<double>(v, y0));
+                    const uint8_t* p = &rgba[(static_cast<size_t>(v) * static_cast<size_t>(w) + static_cast<size_t>(u)) * 4];
+                    const double alpha = p[3] / 255.0;
+                    for (int c = 0; c < 3; ++c) sum[c] += p[c] * alpha * cover;
+                    sum[3] += alpha * cover;
+                    area += cover;
+                }
+            uint8_t* q = &out[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
+            for (int c = 0; c < 3; ++c)
+                q[c] = sum[3] > 0 ? static_cast<uint8_t>(std::lround(std::min(255.0, sum[c] / sum[3]))) : 0;
+            q[3] = static_cast<uint8_t>(std::lround(std::min(255.0, 255.0 * sum[3] / area)));
+        }
+    return out;
+}
+
+}  // namespace
+
+Bytes EncodeIco(int w, int h, const std::vector<uint8_t>& rgba, const std::vector<int>& sizes) {
+    std::vector<Bytes> images;
+    for (int size : sizes) {
+        const std::vector<uint8_t> px = ScaleByArea(w, h, rgba, size);
+        const size_t n = static_cast<size_t>(size);
+        const size_t maskStride = (n + 31) / 32 * 4;
+        Bytes dib;
+        PutU32(dib, 40);                                  // BITMAPINFOHEADER
+        PutU32(dib, static_cast<uint32_t>(size));
+        PutU32(dib, static_cast<uint32_t>(size * 2));     // the colours and the mask, one above the other
+        PutU16(dib, 1);
+        PutU16(dib, 32);
+        PutU32(dib, 0);                                   // uncompressed
+        PutU32(dib, static_cast<uint32_t>(n * n * 4 + maskStride * n));
+        for (int i = 0; i < 4; ++i) PutU32(dib, 0);
+        for (size_t y = n; y-- > 0;)                      // bottom-up, blue green red alpha
+            for (size_t x = 0; x < n; ++x) {
+                const uint8_t* p = &px[(y * n + x) * 4];
+                dib.insert(dib.end(), {p[2], p[1], p[0], p[3]});
+            }
+        for (size_t y = n; y-- > 0;) {                    // the mask: a set bit is transparent
+            Bytes row(maskStride, 0);
+            for (size_t x = 0; x < n; ++x)
+                if (px[(y * n + x) * 4 + 3] < 128) row[x / 8] = static_cast<uint8_t>(row[x / 8] | (0x80 >> (x % 8)));
+            dib.insert(dib.end(), row.begin(), row.end());
+        }
+        images.push_back(std::move(dib));
+    }
+    Bytes ico;
+    PutU16(ico, 0);
+    PutU16(ico, 1);  // an icon, not a cursor
+    PutU16(ico, static_cast<uint32_t>(images.size()));
+    uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        const uint8_t side = static_cast<uint8_t>(sizes[i] >= 256 ? 0 : sizes[i]);
+        ico.insert(ico.end(), {side, side, 0, 0});  // width, height, no colour table, reserved
+        PutU16(ico, 1);                             // planes
+        PutU16(ico, 32);                            // bits a pixel
+        PutU32(ico, static_cast<uint32_t>(images[i].size()));
+        PutU32(ico, offset);
+        offset += static_cast<uint32_t>(images[i].size());
+    }
+    for (const Bytes& image : images) ico.insert(ico.end(), image.begin(), image.end());
+    return ico;
 }
 
 std::vector<uint8_t> ToRgba(const Image& img, const Palette& pal, bool transparentZero) {

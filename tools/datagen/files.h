@@ -19,6 +19,10 @@ void PutU32(Bytes& out, uint32_t v);
 Bytes EncodeBmp(const Image& img, const Palette& pal);
 // 8-bit unsigned mono PCM WAV.
 Bytes EncodeWav(const std::vector<uint8_t>& samples, uint32_t rate);
+// A Windows icon of the RGBA picture (w*h*4 bytes, rows from the top) at each of the given square sizes:
+// the picture's size kept as it is, the others averaged down from it; each as a 32-bit bitmap with its
+// alpha and the one-bit mask older systems draw with.
+Bytes EncodeIco(int w, int h, const std::vector<uint8_t>& rgba, const std::vector<int>& sizes);
 // An indexed picture through the palette; with transparentZero, index 0 gets alpha 0.
 std::vector<uint8_t> ToRgba(const Image& img, const Palette& pal, bool transparentZero);
 

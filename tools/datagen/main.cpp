@@ -3,7 +3,7 @@
 // Writes all of the game's data into OUTDIR, the folder the game runs from: the nine pictures and the
 // translucency table under bmp/, the eleven sounds under wave/, the five stages under data/,
 // Setting.ini when there is none (an existing one is the player's), an empty user_data/ (whatever it
-// holds is left alone) and the window icon under icon/. The same bytes every run. Only the files it
+// holds is left alone) and the window icon under icon/ (also as a Windows icon file). The same bytes every run. Only the files it
 // writes are replaced; nothing else is touched.
 #include <cstdio>
 #include <cstring>
@@ -103,7 +103,10 @@ int main(int argc, char** argv) {
 
     const Image icon = DrawIcon();
     ok = WriteFile(out / "icon" / "velmora.bmp", EncodeBmp(icon, pal)) && ok;
-    ok = WriteFile(out / "icon" / "velmora.png", PngEncodeRgba(ToRgba(icon, pal, true).data(), icon.w, icon.h)) && ok;
+    const std::vector<uint8_t> iconRgba = ToRgba(icon, pal, true);
+    ok = WriteFile(out / "icon" / "velmora.png", PngEncodeRgba(iconRgba.data(), icon.w, icon.h)) && ok;
+    // The Windows programs carry the icon in their own files, at the sizes Windows shows.
+    ok = WriteFile(out / "icon" / "velmora.ico", EncodeIco(icon.w, icon.h, iconRgba, {16, 24, 32, 48, 64})) && ok;
 
     if (!contact.empty()) ok = WriteContactSheet(contact, stages, blend) && ok;
     return ok ? 0 : 1;

@@ -11,11 +11,11 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
+#include "platform/host/host.h"
 #include "platform/window.h"
 #include "replay/apng.h"
 #include "replay/screen.h"
@@ -213,7 +213,7 @@ int RunReplay(const ReplayOptions& options) {
     ReplayOptions resolved = options;
     if (!options.screensDir.empty()) {
         std::error_code ec;
-        std::filesystem::path dir = std::filesystem::absolute(options.screensDir, ec);
+        std::filesystem::path dir = std::filesystem::absolute(HostPath(options.screensDir), ec);
         if (!ec) {
             std::filesystem::create_directories(dir, ec);
         }
@@ -222,7 +222,7 @@ int RunReplay(const ReplayOptions& options) {
                          ec.message().c_str());
             return 2;
         }
-        resolved.screensDir = dir.string();
+        resolved.screensDir = HostPathText(dir);
     }
     run.options = &resolved;
     if (!options.apngPath.empty()) {
@@ -231,7 +231,7 @@ int RunReplay(const ReplayOptions& options) {
         return 2;
 #else
         // Made now, so that a file that cannot be written is told before the run, not after it.
-        run.apngFile = std::fopen(options.apngPath.c_str(), "wb");
+        run.apngFile = HostOpenStream(options.apngPath, "wb");
         if (!run.apngFile) {
             std::fprintf(stderr, "velmora-replay: cannot create the animated picture %s: %s\n",
                          options.apngPath.c_str(), std::strerror(errno));
@@ -241,7 +241,7 @@ int RunReplay(const ReplayOptions& options) {
 #endif
     }
     if (!options.tracePath.empty()) {
-        run.trace = std::fopen(options.tracePath.c_str(), "wb");
+        run.trace = HostOpenStream(options.tracePath, "wb");
         if (!run.trace) {
             std::fprintf(stderr, "velmora-replay: cannot create the trace %s: %s\n", options.tracePath.c_str(),
                          std::strerror(errno));
@@ -252,9 +252,11 @@ int RunReplay(const ReplayOptions& options) {
         }
         run.traceBuffer.reserve(TRACE_FLUSH_BYTES + 65536);
     }
-    if (chdir(options.dataDir.c_str()) != 0) {
+    std::error_code entered;
+    std::filesystem::current_path(HostPath(options.dataDir), entered);
+    if (entered) {
         std::fprintf(stderr, "velmora-replay: cannot enter the data folder %s: %s\n", options.dataDir.c_str(),
-                     std::strerror(errno));
+                     entered.message().c_str());
         if (run.trace) {
             std::fclose(run.trace);
         }

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/host/host.h"
 #include "replay/driver.h"
 
 namespace {
@@ -82,12 +84,19 @@ int Fail(const std::string& message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int count, char** commandLine) {
+    // The arguments in UTF-8 whatever the system (paths may hold any character).
+    const std::vector<std::string> arguments = HostArguments(count, commandLine);
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
     ReplayOptions options;
     bool haveEvery = false;
     bool haveRange = false;
     bool haveScale = false;
-    for (int i = 1; i < argc; ++i) {
+    const size_t argc = argv.size();
+    for (size_t i = 1; i < argc; ++i) {
         std::string_view arg(argv[i]);
         if (arg == "--help" || arg == "-h") {
             std::fputs(USAGE, stdout);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host/host.h"
 #include "replay/fnv.h"
 
 void ExtractScreen(const uint8_t* pixels, int width, int height, uint8_t out[SCREEN_WIDTH * SCREEN_HEIGHT]) {
@@ -91,7 +92,7 @@ bool WriteScreenBmp(const std::string& path, const uint8_t screen[SCREEN_WIDTH *
         const uint8_t* row = screen + static_cast<size_t>(y) * SCREEN_WIDTH;
         file.insert(file.end(), row, row + SCREEN_WIDTH);
     }
-    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::FILE* out = HostOpenStream(path, "wb");
     if (!out) {
         *error = "cannot create " + path;
         return false;

@@ -1,5 +1,7 @@
 #include "replay/script.h"
 
+#include "platform/host/host.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -115,7 +117,10 @@ bool ParseJoy(std::string_view text, JoyReading* joy) {
 }
 
 std::string Quoted(std::string_view word) {
-    return "'" + std::string(word) + "'";
+    std::string quoted = "'";
+    quoted += word;
+    quoted += '\'';
+    return quoted;
 }
 
 // One line without its comment. False with the reason in *why.
@@ -251,7 +256,7 @@ bool ParseScript(std::string_view text, ReplayScript* out, std::string* error) {
 }
 
 bool LoadScript(const char* path, ReplayScript* out, std::string* error) {
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = HostOpenStream(path, "rb");
     if (!file) {
         *error = std::string("cannot open script ") + path;
         *out = ReplayScript();

@@ -1,17 +1,17 @@
 // The game program's entry on the desktop: the command line, the folder the game runs in, and a failure
 // told in plain words, on standard error and, in a desktop session, in a message box.
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 #include "platform/entry.h"
+#include "platform/host/host.h"
 #include "platform/report.h"
 #include "platform/sdl/sdl_device.h"
 
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 struct ProgramOptions {
     bool help = false;
     bool version = false;
-    const char* replay = nullptr;  // the recording to play
+    std::optional<std::string> replay;  // the recording to play
 };
 
 // The options, one row each; an option that takes a value names it (`--name VALUE` or `--name=VALUE`).
@@ -61,15 +61,16 @@ const OptionRow* FindOption(std::string_view name) {
 }
 
 // False with the reason when the command line is not understood.
-bool ParseOptions(int argc, char** argv, ProgramOptions* options, std::string* error) {
-    for (int i = 1; i < argc; ++i) {
+bool ParseOptions(const std::vector<std::string>& argv, ProgramOptions* options, std::string* error) {
+    const size_t argc = argv.size();
+    for (size_t i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         std::string_view name = argument;
         const char* attached = nullptr;  // the value of --name=VALUE
         const size_t equals = argument.find('=');
         if (argument.starts_with("--") && equals != std::string_view::npos) {
             name = argument.substr(0, equals);
-            attached = argv[i] + equals + 1;
+            attached = argv[i].c_str() + equals + 1;
         }
         const OptionRow* row = FindOption(name);
         if (row == nullptr) {
@@ -85,7 +86,7 @@ bool ParseOptions(int argc, char** argv, ProgramOptions* options, std::string* e
             if (attached != nullptr) {
                 value = attached;
             } else if (i + 1 < argc) {
-                value = argv[++i];
+                value = argv[++i].c_str();
             } else {
                 *error = std::string(name) + " needs " + row->value;
                 return false;
@@ -110,10 +111,10 @@ bool EnvironmentSays(const char* name) {
 }
 
 // Whether `folder` holds the game's data: its pictures, sounds and stages.
-bool HoldsGameData(const fs::path& folder) {
+bool HoldsGameData(const std::string& folder) {
     std::error_code error;
     for (const char* part : {"bmp", "wave", "data"}) {
-        if (!fs::is_directory(folder / part, error)) {
+        if (!fs::is_directory(HostPath(folder) / part, error)) {
             return false;
         }
     }
@@ -123,7 +124,7 @@ bool HoldsGameData(const fs::path& folder) {
 std::string WorkingFolder() {
     std::error_code error;
     const fs::path folder = fs::current_path(error);
-    return error ? std::string("(unknown)") : folder.string();
+    return error ? std::string("(unknown)") : HostPathText(folder);
 }
 
 // The folder that holds the program; empty when the system does not say.
@@ -131,7 +132,8 @@ std::string ProgramFolder() {
     char* base = SDL_GetBasePath();
     std::string folder = base != nullptr ? base : "";
     SDL_free(base);
-    while (folder.size() > 1 && folder.back() == '/') {
+    // The separator at its end goes, except the one of a root ("/", "C:\\").
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\') && folder[folder.size() - 2] != ':') {
         folder.pop_back();
     }
     return folder;
@@ -215,11 +217,13 @@ bool EnterDataFolder(std::string* problem) {
     }
     const std::string program = ProgramFolder();
     if (!program.empty() && HoldsGameData(program)) {
-        if (::chdir(program.c_str()) == 0) {
+        std::error_code error;
+        fs::current_path(HostPath(program), error);
+        if (!error) {
             return true;
         }
         *problem = "Velmora could not start: its data lies beside the program in " + program +
-                   ", but that folder cannot be entered (" + std::strerror(errno) + ").";
+                   ", but that folder cannot be entered (" + error.message() + ").";
         return false;
     }
     *problem = "Velmora could not start: its data (the folders bmp, wave and data) is neither in the working "
@@ -272,8 +276,7 @@ void TellFailure(const std::string& line) {
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
 
-    const bool desktop = EnvironmentSays("DISPLAY") || EnvironmentSays("WAYLAND_DISPLAY");
-    if (desktop && !EnvironmentSays("VELMORA_NO_MESSAGE_BOX")) {
+    if (HostDesktopSession() && !EnvironmentSays("VELMORA_NO_MESSAGE_BOX")) {
         std::string box = Wrapped(line, 72);
         if (!details.empty()) {
             box += "\n\nWhat the game reported:\n" + details;
@@ -287,7 +290,7 @@ void TellFailure(const std::string& line) {
 int PlatformMain(int argc, char** argv, int (*game)()) {
     ProgramOptions options;
     std::string problem;
-    if (!ParseOptions(argc, argv, &options, &problem)) {
+    if (!ParseOptions(HostArguments(argc, argv), &options, &problem)) {
         std::fprintf(stderr, "velmora: %s\n%sTry velmora --help for more.\n", problem.c_str(), Usage().c_str());
         return 2;
     }
@@ -299,11 +302,11 @@ int PlatformMain(int argc, char** argv, int (*game)()) {
         std::fputs(Version().c_str(), stdout);
         return 0;
     }
-    if (options.replay != nullptr && !SdlPlaybackLoad(options.replay, &problem)) {
+    if (options.replay && !SdlPlaybackLoad(options.replay->c_str(), &problem)) {
         std::fprintf(stderr, "velmora: %s\n", problem.c_str());
         return 2;
     }
-    if (!EnterDataFolder(&problem) || (options.replay != nullptr && !SdlPlaybackBegin(&problem))) {
+    if (!EnterDataFolder(&problem) || (options.replay && !SdlPlaybackBegin(&problem))) {
         TellFailure(problem);
         return 1;
     }

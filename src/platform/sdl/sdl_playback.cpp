@@ -14,13 +14,13 @@
 // what the record file held when it was made, the copy holds that; and where it says which picture a
 // frame showed, the playback checks it and stops at the first frame that differs, since what follows
 // would no longer be the recorded run.
-#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 #include "platform/sdl/sdl_device.h"
@@ -156,13 +156,21 @@ bool SdlPlaybackLoad(const char* path, std::string* problem) {
 bool SdlPlaybackBegin(std::string* problem) {
     std::error_code error;
     Play.home = fs::current_path(error);
-    std::string pattern = (fs::temp_directory_path(error) / "velmora-replay-XXXXXX").string();
-    if (error || ::mkdtemp(pattern.data()) == nullptr) {
+    // A folder of our own under the system's temporary folder: a name nobody has taken yet (making a
+    // folder that exists already fails without harm, so the first free name is ours alone).
+    const fs::path temp = fs::temp_directory_path(error);
+    std::random_device pick;
+    bool made = false;
+    for (int attempt = 0; !error && !made && attempt < 100; ++attempt) {
+        Play.copy = temp / ("velmora-replay-" + std::to_string(pick()));
+        made = fs::create_directory(Play.copy, error);
+    }
+    if (!made) {
+        Play.copy.clear();  // not ours: never to be removed
         *problem = "Velmora could not play the recording: no temporary folder for a copy of its data (" +
-                   std::string(error ? error.message() : std::strerror(errno)) + ").";
+                   (error ? error.message() : std::string("every name tried was taken")) + ").";
         return false;
     }
-    Play.copy = pattern;
     for (const char* part : {"bmp", "wave", "data", "icon", "Setting.ini"}) {
         if (fs::exists(Play.home / part, error)) {
             fs::copy(Play.home / part, Play.copy / part, fs::copy_options::recursive, error);

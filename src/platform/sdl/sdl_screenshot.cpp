@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "platform/host/host.h"
 #include "platform/png.h"
 #include "platform/sdl/sdl_device.h"
 
@@ -32,7 +33,7 @@ std::string StampNow() {
 
 // Creates the file only when no file of that name exists ("x"): an existing one is never truncated.
 std::FILE* CreateNew(const std::string& path) {
-    return std::fopen(path.c_str(), "wbx");
+    return HostOpenStream(path, "wbx");
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 // SDL's lifetime, shared by the window, the game controllers and the sound device, and the device's
 // answer to the fault points (the real device never fails on purpose).
-#include <fcntl.h>
-#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include "platform/debug.h"
 #include "platform/device.h"
+#include "platform/host/host.h"
 #include "platform/sdl/sdl_device.h"
 
 namespace {
@@ -40,26 +39,13 @@ bool InvisibleVideoUnasked() {
 }  // namespace
 
 SdlQuietErrors::SdlQuietErrors() {
-    if (SdlDebugEcho()) {
-        return;
-    }
-    std::fflush(stderr);
-    saved_ = ::dup(STDERR_FILENO);
-    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && nowhere >= 0) {
-        ::dup2(nowhere, STDERR_FILENO);
-    }
-    if (nowhere >= 0) {
-        ::close(nowhere);
+    if (!SdlDebugEcho()) {
+        saved_ = HostSilenceStderr();
     }
 }
 
 SdlQuietErrors::~SdlQuietErrors() {
-    if (saved_ >= 0) {
-        std::fflush(stderr);
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-    }
+    HostRestoreStderr(saved_);
 }
 
 bool SdlAcquire(uint32_t subsystems) {

@@ -1,12 +1,15 @@
 // A full-screen request is a message to the window manager. On a bare X server nobody answers it, and
 // SDL waits a tenth of a second for the answer every time the window goes in or out of full screen;
-// the window asks here first whether anyone is there to answer.
-#include <cstring>
+// the window asks here first whether anyone is there to answer. Without X (Windows), the desktop itself
+// always manages the window.
 #include <SDL.h>
+#include "platform/sdl/sdl_wm.h"
+
+#ifdef VELMORA_X11
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include "platform/sdl/sdl_wm.h"
+#include <cstring>
 
 bool SdlWindowManagerRuns(SDL_Window* window) {
     SDL_SysWMinfo info;
@@ -43,3 +46,8 @@ bool SdlWindowManagerRuns(SDL_Window* window) {
     }
     return named;
 }
+#else
+bool SdlWindowManagerRuns(SDL_Window*) {
+    return true;
+}
+#endif

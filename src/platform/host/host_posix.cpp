@@ -1,0 +1,167 @@
+// The host calls on Linux, and on the browser's file system, which answers the same POSIX calls.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/host.h"
+
+namespace {
+
+// Whether the permission bits let this process write the file: the owner's bits for its owner, the
+// group's for a member of its group, the others' for everyone else. Bits alone decide, for the super-user
+// too, so a file marked read-only stays read-only whoever runs the game.
+bool BitsAllowWrite(const struct stat& st) {
+    if (st.st_uid == ::geteuid()) return (st.st_mode & S_IWUSR) != 0;
+    bool member = st.st_gid == ::getegid();
+    if (!member) {
+        gid_t groups[256];
+        int count = ::getgroups(256, groups);
+        for (int i = 0; i < count && !member; ++i) member = groups[i] == st.st_gid;
+    }
+    if (member) return (st.st_mode & S_IWGRP) != 0;
+    return (st.st_mode & S_IWOTH) != 0;
+}
+
+bool EnvironmentSays(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != 0 && std::strcmp(value, "0") != 0;
+}
+
+}  // namespace
+
+HostOpenResult HostOpenRead(const std::string& path, HostFile* file, uint64_t* size, std::string* why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        *why = std::strerror(error);
+        return error == ENOENT ? HOST_OPEN_MISSING : HOST_OPEN_FAILED;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        *why = std::strerror(errno);
+        ::close(fd);
+        return HOST_OPEN_FAILED;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size < 0) {
+        *why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a plain file";
+        ::close(fd);
+        return HOST_OPEN_FAILED;
+    }
+    *file = fd;
+    *size = uint64_t(st.st_size);
+    return HOST_OPEN_OK;
+}
+
+long long HostRead(HostFile file, uint8_t* dest, size_t count, std::string* why) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(int(file), dest + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *why = std::strerror(errno);
+            return -1;
+        }
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    return (long long)done;
+}
+
+void HostClose(HostFile file) {
+    ::close(int(file));
+}
+
+bool HostMayReplace(const std::string& path, HostKeep* keep) {
+    // A new file is readable by all and writable by its owner.
+    *keep = HostKeep{0644, false};
+    struct stat old;
+    if (::stat(path.c_str(), &old) != 0) return true;
+    if (!S_ISREG(old.st_mode) || !BitsAllowWrite(old) || ::access(path.c_str(), W_OK) != 0) return false;
+    *keep = HostKeep{uint32_t(old.st_mode & 07777), true};
+    return true;
+}
+
+bool HostCreateTemp(const std::string& path, const HostKeep& keep, HostFile* file, std::string* tempPath) {
+    std::string temp = path + ".tmpXXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    if (::fchmod(fd, mode_t(keep.bits)) != 0) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    *file = fd;
+    *tempPath = temp;
+    return true;
+}
+
+bool HostWriteAll(HostFile file, const uint8_t* bytes, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(int(file), bytes + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+bool HostSyncClose(HostFile file) {
+    const bool synced = ::fsync(int(file)) == 0;
+    return (::close(int(file)) == 0) && synced;
+}
+
+bool HostReplace(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    // The rename itself reaches the disk with the folder.
+    const size_t slash = to.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : to.substr(0, slash));
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void HostRemove(const std::string& path) {
+    ::unlink(path.c_str());
+}
+
+std::vector<std::string> HostArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+std::FILE* HostOpenStream(const std::string& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
+int HostSilenceStderr() {
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && nowhere >= 0) {
+        ::dup2(nowhere, STDERR_FILENO);
+    }
+    if (nowhere >= 0) {
+        ::close(nowhere);
+    }
+    return saved;
+}
+
+void HostRestoreStderr(int saved) {
+    if (saved < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+}
+
+bool HostDesktopSession() {
+    return EnvironmentSays("DISPLAY") || EnvironmentSays("WAYLAND_DISPLAY");
+}
