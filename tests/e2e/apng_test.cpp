@@ -2,6 +2,8 @@
 // every chosen frame's time exactly the picture --screens writes for that frame.
 #include <gtest/gtest.h>
 
+#include "support/command_output.h"
+
 #include "e2e/replay_run.h"
 
 namespace {
@@ -19,17 +21,7 @@ bool CheckApng(const fs::path& apng, const fs::path& screens, const std::string&
     const std::string command = "/usr/bin/python3 " + Quote(VELMORA_TEST_DIR "/apng_check.py") + " " +
                                 Quote(apng.string()) + " " + Quote(screens.string()) + " " + every + " " + scale +
                                 " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return false;
-    }
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output->append(buffer, got);
-    }
-    const int status = pclose(pipe);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return RunCommand(command, output);
 }
 
 TEST(E2eApng, EveryFrameIsTheReplaysPicture) {
