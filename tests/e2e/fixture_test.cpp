@@ -152,7 +152,7 @@ TEST_F(E2eWholeGame, FollowsTheGoldenTrace) {
             "# velmora-replay --input tests/e2e/clear_and_lose.txt on fresh data, reduced as tests/e2e/golden_trace.h\n"
             "# describes. Written by: cmake --build build --target update-golden-trace\n";
         ASSERT_TRUE(WriteGzip(file, GoldenText(run(), header))) << "cannot write " << file;
-        std::printf("wrote %s: %zu frames\n", file.c_str(), run().frames.size());
+        std::printf("wrote %s: %zu frames\n", file.string().c_str(), run().frames.size());
         return;
     }
     std::string text;

@@ -95,7 +95,7 @@ inline std::string GoldenText(const Outcome& run, const std::string& header) {
 }
 
 inline bool WriteGzip(const fs::path& path, const std::string& text) {
-    gzFile file = gzopen(path.c_str(), "wb9");
+    gzFile file = gzopen(path.string().c_str(), "wb9");
     if (file == nullptr) {
         return false;
     }
@@ -104,7 +104,7 @@ inline bool WriteGzip(const fs::path& path, const std::string& text) {
 }
 
 inline bool ReadGzip(const fs::path& path, std::string* text) {
-    gzFile file = gzopen(path.c_str(), "rb");
+    gzFile file = gzopen(path.string().c_str(), "rb");
     if (file == nullptr) {
         return false;
     }
