@@ -3,11 +3,11 @@
 # with velmora.exe, velmora-replay.exe, the generated data and README.txt. Both programs are linked
 # statically and need only Windows' own DLLs.
 #   scripts/windows.sh          builds the zip and the test programs
-#   scripts/windows.sh --test   builds, then runs every test of build-windows/ under Wine (scripts/test.sh)
+#   scripts/windows.sh --test   builds, then runs every test of build-windows/ under Wine
 # SDL2 is Debian's own source (`apt-get source libsdl2`) cross-compiled once with MinGW-w64; the result is
 # kept in ${XDG_CACHE_HOME:-~/.cache}/velmora/ and used again while it is there (VELMORA_SDL_CACHE names
 # another folder; an empty value keeps nothing). VELMORA_HOST_BIN may name a folder holding an already
-# built native velmora-datagen and velmora-replay (scripts/test.sh passes build/bin); otherwise they are
+# built native velmora-datagen and velmora-replay (build/bin of the native build); otherwise they are
 # built in build-windows/host.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
