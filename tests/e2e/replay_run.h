@@ -187,14 +187,20 @@ inline std::string Canonical(const JsonValue& v) {
         case JsonValue::ARRAY: {
             std::string s;
             for (const JsonValue& item : v.items) {
-                s += (s.empty() ? "" : ",") + Canonical(item);
+                if (!s.empty()) {
+                    s += ',';
+                }
+                s += Canonical(item);
             }
             return "[" + s + "]";
         }
         case JsonValue::OBJECT: {
             std::string s;
             for (const auto& [key, item] : v.members) {
-                s += (s.empty() ? "\"" : ",\"") + key + "\":" + Canonical(item);
+                s += s.empty() ? "\"" : ",\"";
+                s += key;
+                s += "\":";
+                s += Canonical(item);
             }
             return "{" + s + "}";
         }
