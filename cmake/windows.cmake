@@ -50,8 +50,9 @@ endif()
 # played under Wine by the tests of tests/windows instead. data runs the generator, a tool of the build
 # machine: its output is checked by the Linux build.
 set(VELMORA_TEST_FOLDERS_LEFT_OUT sdl port smoke data)
-# The soak test measures the heap and the resident memory through glibc and /proc.
-set(VELMORA_TEST_FILES_LEFT_OUT reliability/soak_test.cpp)
+# The soak test measures the heap and the resident memory through glibc and /proc; the animated picture's
+# test reads the file back with Debian's Python (the Linux build checks the same writer).
+set(VELMORA_TEST_FILES_LEFT_OUT reliability/soak_test.cpp e2e/apng_test.cpp)
 
 # ctest and the test discovery run the programs under Wine, in a Wine folder of this build.
 set(VELMORA_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
