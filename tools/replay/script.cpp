@@ -14,6 +14,13 @@ const ScriptHeldKey ScriptHeldKeys[6] = {
 
 namespace {
 
+// The keys the game only ever receives as key-downs; `press` also takes the held keys' names.
+struct PressOnlyKey {
+    KeyCode key;
+    const char* name;
+};
+constexpr PressOnlyKey PRESS_ONLY_KEYS[] = {{KEY_SPACE, "space"}, {KEY_ESCAPE, "escape"}};
+
 // A frame count per line is kept well below what a 64-bit frame number could overflow.
 constexpr uint64_t MAX_LINE_FRAMES = 1000000000ull;
 
@@ -76,13 +83,11 @@ bool HeldKeyBit(std::string_view word, uint32_t* bit) {
 }
 
 bool PressKey(std::string_view word, KeyCode* key) {
-    if (SameWord(word, "space")) {
-        *key = KEY_SPACE;
-        return true;
-    }
-    if (SameWord(word, "escape")) {
-        *key = KEY_ESCAPE;
-        return true;
+    for (const PressOnlyKey& only : PRESS_ONLY_KEYS) {
+        if (SameWord(word, only.name)) {
+            *key = only.key;
+            return true;
+        }
     }
     for (const ScriptHeldKey& held : ScriptHeldKeys) {
         if (SameWord(word, held.name)) {
@@ -91,6 +96,24 @@ bool PressKey(std::string_view word, KeyCode* key) {
         }
     }
     return false;
+}
+
+// "(left right up down z x)", with the press-only keys first when `press` is asking.
+std::string KnownKeys(bool press) {
+    std::string list;
+    auto add = [&list](const char* name) {
+        list += list.empty() ? "(" : " ";
+        list += name;
+    };
+    if (press) {
+        for (const PressOnlyKey& only : PRESS_ONLY_KEYS) {
+            add(only.name);
+        }
+    }
+    for (const ScriptHeldKey& held : ScriptHeldKeys) {
+        add(held.name);
+    }
+    return list + ")";
 }
 
 // "X,Y,B" after "joy=".
@@ -136,7 +159,7 @@ bool ParseLine(std::string_view line, ReplayScript* script, std::string* why) {
         }
         KeyCode key;
         if (!PressKey(words[1], &key)) {
-            *why = "unknown key " + Quoted(words[1]) + " (space escape left right up down z x)";
+            *why = "unknown key " + Quoted(words[1]) + " " + KnownKeys(true);
             return false;
         }
         script->presses.push_back({script->totalFrames + 1, key});
@@ -179,7 +202,7 @@ bool ParseLine(std::string_view line, ReplayScript* script, std::string* why) {
         }
         uint32_t bit;
         if (!HeldKeyBit(word, &bit)) {
-            *why = "unknown key " + Quoted(word) + " (left right up down z x)";
+            *why = "unknown key " + Quoted(word) + " " + KnownKeys(false);
             return false;
         }
         span.keys |= bit;
@@ -230,6 +253,20 @@ void ParseNote(std::string_view comment, ReplayScript* script) {
 }
 
 }  // namespace
+
+const char* ScriptKeyName(KeyCode key) {
+    for (const PressOnlyKey& only : PRESS_ONLY_KEYS) {
+        if (only.key == key) {
+            return only.name;
+        }
+    }
+    for (const ScriptHeldKey& held : ScriptHeldKeys) {
+        if (held.key == key) {
+            return held.name;
+        }
+    }
+    return nullptr;
+}
 
 bool ParseScript(std::string_view text, ReplayScript* out, std::string* error) {
     ReplayScript script;

@@ -33,6 +33,10 @@ struct ScriptHeldKey {
 };
 extern const ScriptHeldKey ScriptHeldKeys[6];
 
+// The name a `press` line gives `key` (space, escape or a held key's name), or nullptr for a key the
+// script cannot name. The flight recorder writes these names and the reader reads them back.
+const char* ScriptKeyName(KeyCode key);
+
 // One counted line: frames firstFrame .. firstFrame + count - 1 (frames count from 1).
 struct ScriptSpan {
     uint64_t firstFrame;

@@ -23,6 +23,7 @@
 #include "platform/sdl/sdl_device.h"
 #include "replay/fnv.h"
 #include "replay/screen.h"
+#include "replay/script.h"
 
 namespace {
 
@@ -40,16 +41,8 @@ constexpr uint64_t kCheckFrames = 64;
 // The most frames one script line may count.
 constexpr uint64_t kMostLineFrames = 1000000000ull;
 
-// The held keys the script knows, in its order, with its names.
-struct HeldKey {
-    KeyCode key;
-    const char* name;
-};
-constexpr HeldKey kHeldKeys[] = {{KEY_LEFT, "left"}, {KEY_RIGHT, "right"}, {KEY_UP, "up"},
-                                 {KEY_DOWN, "down"}, {KEY_Z, "z"},         {KEY_X, "x"}};
-
 struct FrameInput {
-    uint32_t keys = 0;  // bit i: kHeldKeys[i] was reported down
+    uint32_t keys = 0;  // the script's SCRIPT_KEY_* bits of the held keys reported down
     bool joystick = false;
     JoyReading joy{};
 };
@@ -76,26 +69,6 @@ struct Recorder {
 };
 
 Recorder Rec;
-
-int HeldIndex(KeyCode key) {
-    for (int i = 0; i < 6; ++i) {
-        if (kHeldKeys[i].key == key) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-const char* PressName(KeyCode key) {
-    if (key == KEY_SPACE) {
-        return "space";
-    }
-    if (key == KEY_ESCAPE) {
-        return "escape";
-    }
-    const int held = HeldIndex(key);
-    return held >= 0 ? kHeldKeys[held].name : nullptr;
-}
 
 void Flush() {
     if (Rec.file == nullptr || Rec.pending.empty()) {
@@ -134,10 +107,10 @@ void CloseRun() {
         return;
     }
     std::string line = std::to_string(Rec.runLength);
-    for (int i = 0; i < 6; ++i) {
-        if ((Rec.run.keys & (1u << i)) != 0) {
+    for (const ScriptHeldKey& held : ScriptHeldKeys) {
+        if ((Rec.run.keys & held.bit) != 0) {
             line += ' ';
-            line += kHeldKeys[i].name;
+            line += held.name;
         }
     }
     if (Rec.run.joystick) {
@@ -246,13 +219,18 @@ void SdlRecordClock(uint32_t now) {
 }
 
 void SdlRecordKey(KeyCode key, bool down) {
-    const int held = HeldIndex(key);
-    if (Rec.file == nullptr || held < 0) {
+    const ScriptHeldKey* held = nullptr;
+    for (const ScriptHeldKey& known : ScriptHeldKeys) {
+        if (known.key == key) {
+            held = &known;
+        }
+    }
+    if (Rec.file == nullptr || held == nullptr) {
         return;
     }
     Rec.asked = true;
     if (down) {
-        Rec.current.keys |= 1u << held;
+        Rec.current.keys |= held->bit;
     }
 }
 
@@ -266,7 +244,7 @@ void SdlRecordJoystick(bool present, const JoyReading& reading) {
 }
 
 void SdlRecordPress(KeyCode key) {
-    const char* name = PressName(key);
+    const char* name = ScriptKeyName(key);
     if (Rec.file == nullptr || name == nullptr) {
         return;
     }
