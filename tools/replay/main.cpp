@@ -9,6 +9,7 @@
 
 #include "platform/host/host.h"
 #include "replay/driver.h"
+#include "replay/trace.h"
 
 namespace {
 
@@ -51,14 +52,8 @@ const char USAGE[] =
     "                           or one of the held-key names\n"
     "  clock MS                 the clock's start value when --clock is not given\n"
     "Closing is done as Escape does it: a key-down of Escape after the last frame.\n"
-    "\n"
-    "Trace fields, in order: frame, clock (ms at which the frame started), sceneNo, titleState, titlePhase,\n"
-    "waveTimer, recordValue, gameState, gameSubState, stageResult, pauseFlag, paletteUpdate, stageNo, lives,\n"
-    "lightGauge, exitChance, exitRevealed, cameraX, cameraY, clearPhase, bannerWidth, bannerHeight,\n"
-    "deathPhase, deathTimer, player {x, y, vx, vy, facing, anim [number, frame, tick]}, enemies [{x, y,\n"
-    "facing, wait, behaviour, appearance, speed, range, counter, targetX, targetY, anim}], tiles {closed,\n"
-    "opened, exit}, sounds (ids played since the previous line), rng, screen and palette (64-bit FNV-1a as\n"
-    "16 hex digits). Coordinates are raw 16.16 values.\n";
+    "\n";  // the trace's field list follows, from TraceFieldsHelp()
+
 
 bool ParseUnsigned(const char* text, uint64_t max, uint64_t* out) {
     std::string_view view(text);
@@ -100,6 +95,7 @@ int main(int count, char** commandLine) {
         std::string_view arg(argv[i]);
         if (arg == "--help" || arg == "-h") {
             std::fputs(USAGE, stdout);
+            std::fputs(TraceFieldsHelp().c_str(), stdout);
             return 0;
         }
         bool known = arg == "--data" || arg == "--clock" || arg == "--input" || arg == "--frames" ||

@@ -1,5 +1,8 @@
 // Writes one trace record as a JSON line, field by field in the fixed order other tools read.
+#include <algorithm>
 #include <charconv>
+#include <string_view>
+#include <vector>
 
 #include "replay/fnv.h"
 #include "replay/trace.h"
@@ -35,6 +38,13 @@ struct LineOut {
         text[17] = '"';
         Raw(text, sizeof text);
     }
+    // `,"name":` (or `{"name":` for an object's first member).
+    void Key(char before, const char* name) {
+        out->push_back(before);
+        out->push_back('"');
+        out->append(name);
+        Lit("\":");
+    }
     void Anim(const int32_t anim[3]) {
         Lit("[");
         Num(anim[0]);
@@ -48,66 +58,82 @@ struct LineOut {
 
 }  // namespace
 
+const TraceStateField TRACE_STATE_FIELDS[22] = {
+    {"sceneNo", &TraceFrame::sceneNo, nullptr},
+    {"titleState", &TraceFrame::titleState, nullptr},
+    {"titlePhase", &TraceFrame::titlePhase, nullptr},
+    {"waveTimer", &TraceFrame::waveTimer, nullptr},
+    {"recordValue", &TraceFrame::recordValue, nullptr},
+    {"gameState", &TraceFrame::gameState, nullptr},
+    {"gameSubState", &TraceFrame::gameSubState, nullptr},
+    {"stageResult", &TraceFrame::stageResult, nullptr},
+    {"pauseFlag", nullptr, &TraceFrame::pauseFlag},
+    {"paletteUpdate", nullptr, &TraceFrame::paletteUpdate},
+    {"stageNo", &TraceFrame::stageNo, nullptr},
+    {"lives", &TraceFrame::lives, nullptr},
+    {"lightGauge", &TraceFrame::lightGauge, nullptr},
+    {"exitChance", &TraceFrame::exitChance, nullptr},
+    {"exitRevealed", nullptr, &TraceFrame::exitRevealed},
+    {"cameraX", &TraceFrame::cameraX, nullptr},
+    {"cameraY", &TraceFrame::cameraY, nullptr},
+    {"clearPhase", &TraceFrame::clearPhase, nullptr},
+    {"bannerWidth", &TraceFrame::bannerWidth, nullptr},
+    {"bannerHeight", &TraceFrame::bannerHeight, nullptr},
+    {"deathPhase", &TraceFrame::deathPhase, nullptr},
+    {"deathTimer", &TraceFrame::deathTimer, nullptr},
+};
+
+const TracePlayerField TRACE_PLAYER_FIELDS[5] = {
+    {"x", &TracePlayer::x}, {"y", &TracePlayer::y},           {"vx", &TracePlayer::vx},
+    {"vy", &TracePlayer::vy}, {"facing", &TracePlayer::facing},
+};
+
+const TraceEnemyField TRACE_ENEMY_FIELDS[11] = {
+    {"x", &TraceEnemy::x},         {"y", &TraceEnemy::y},
+    {"facing", &TraceEnemy::facing}, {"wait", &TraceEnemy::wait},
+    {"behaviour", &TraceEnemy::behaviour}, {"appearance", &TraceEnemy::appearance},
+    {"speed", &TraceEnemy::speed}, {"range", &TraceEnemy::range},
+    {"counter", &TraceEnemy::counter}, {"targetX", &TraceEnemy::targetX},
+    {"targetY", &TraceEnemy::targetY},
+};
+
+const TraceTileField TRACE_TILE_FIELDS[3] = {
+    {"closed", &TraceFrame::tilesClosed},
+    {"opened", &TraceFrame::tilesOpened},
+    {"exit", &TraceFrame::tilesExit},
+};
+
+namespace {
+
+// `{"a":1,"b":2`: an object's members from one of the lists above, its closing brace left to the caller.
+template <typename Record, typename Field, size_t N>
+void Members(LineOut& o, const Record& record, const Field (&fields)[N]) {
+    char before = '{';
+    for (const Field& field : fields) {
+        o.Key(before, field.name);
+        o.Num(record.*field.value);
+        before = ',';
+    }
+}
+
+}  // namespace
+
 void AppendTraceLine(std::string* out, const TraceFrame& f) {
     LineOut o{out};
     o.Lit("{\"frame\":");
     o.Num(f.frame);
     o.Lit(",\"clock\":");
     o.Num(f.clock);
-    o.Lit(",\"sceneNo\":");
-    o.Num(f.sceneNo);
-    o.Lit(",\"titleState\":");
-    o.Num(f.titleState);
-    o.Lit(",\"titlePhase\":");
-    o.Num(f.titlePhase);
-    o.Lit(",\"waveTimer\":");
-    o.Num(f.waveTimer);
-    o.Lit(",\"recordValue\":");
-    o.Num(f.recordValue);
-    o.Lit(",\"gameState\":");
-    o.Num(f.gameState);
-    o.Lit(",\"gameSubState\":");
-    o.Num(f.gameSubState);
-    o.Lit(",\"stageResult\":");
-    o.Num(f.stageResult);
-    o.Lit(",\"pauseFlag\":");
-    o.Bool(f.pauseFlag);
-    o.Lit(",\"paletteUpdate\":");
-    o.Bool(f.paletteUpdate);
-    o.Lit(",\"stageNo\":");
-    o.Num(f.stageNo);
-    o.Lit(",\"lives\":");
-    o.Num(f.lives);
-    o.Lit(",\"lightGauge\":");
-    o.Num(f.lightGauge);
-    o.Lit(",\"exitChance\":");
-    o.Num(f.exitChance);
-    o.Lit(",\"exitRevealed\":");
-    o.Bool(f.exitRevealed);
-    o.Lit(",\"cameraX\":");
-    o.Num(f.cameraX);
-    o.Lit(",\"cameraY\":");
-    o.Num(f.cameraY);
-    o.Lit(",\"clearPhase\":");
-    o.Num(f.clearPhase);
-    o.Lit(",\"bannerWidth\":");
-    o.Num(f.bannerWidth);
-    o.Lit(",\"bannerHeight\":");
-    o.Num(f.bannerHeight);
-    o.Lit(",\"deathPhase\":");
-    o.Num(f.deathPhase);
-    o.Lit(",\"deathTimer\":");
-    o.Num(f.deathTimer);
-    o.Lit(",\"player\":{\"x\":");
-    o.Num(f.player.x);
-    o.Lit(",\"y\":");
-    o.Num(f.player.y);
-    o.Lit(",\"vx\":");
-    o.Num(f.player.vx);
-    o.Lit(",\"vy\":");
-    o.Num(f.player.vy);
-    o.Lit(",\"facing\":");
-    o.Num(f.player.facing);
+    for (const TraceStateField& field : TRACE_STATE_FIELDS) {
+        o.Key(',', field.name);
+        if (field.number != nullptr) {
+            o.Num(f.*field.number);
+        } else {
+            o.Bool(f.*field.flag);
+        }
+    }
+    o.Lit(",\"player\":");
+    Members(o, f.player, TRACE_PLAYER_FIELDS);
     o.Lit(",\"anim\":");
     o.Anim(f.player.anim);
     o.Lit("},\"enemies\":[");
@@ -117,38 +143,13 @@ void AppendTraceLine(std::string* out, const TraceFrame& f) {
             o.Lit(",");
         }
         first = false;
-        o.Lit("{\"x\":");
-        o.Num(e.x);
-        o.Lit(",\"y\":");
-        o.Num(e.y);
-        o.Lit(",\"facing\":");
-        o.Num(e.facing);
-        o.Lit(",\"wait\":");
-        o.Num(e.wait);
-        o.Lit(",\"behaviour\":");
-        o.Num(e.behaviour);
-        o.Lit(",\"appearance\":");
-        o.Num(e.appearance);
-        o.Lit(",\"speed\":");
-        o.Num(e.speed);
-        o.Lit(",\"range\":");
-        o.Num(e.range);
-        o.Lit(",\"counter\":");
-        o.Num(e.counter);
-        o.Lit(",\"targetX\":");
-        o.Num(e.targetX);
-        o.Lit(",\"targetY\":");
-        o.Num(e.targetY);
+        Members(o, e, TRACE_ENEMY_FIELDS);
         o.Lit(",\"anim\":");
         o.Anim(e.anim);
         o.Lit("}");
     }
-    o.Lit("],\"tiles\":{\"closed\":");
-    o.Num(f.tilesClosed);
-    o.Lit(",\"opened\":");
-    o.Num(f.tilesOpened);
-    o.Lit(",\"exit\":");
-    o.Num(f.tilesExit);
+    o.Lit("],\"tiles\":");
+    Members(o, f, TRACE_TILE_FIELDS);
     o.Lit("},\"sounds\":[");
     first = true;
     for (int32_t id : f.sounds) {
@@ -165,4 +166,51 @@ void AppendTraceLine(std::string* out, const TraceFrame& f) {
     o.Lit(",\"palette\":");
     o.Hash(f.palette);
     o.Lit("}\n");
+}
+
+std::string TraceFieldsHelp() {
+    std::vector<std::string> items = {"frame", "clock (ms at which the frame started)"};
+    for (const TraceStateField& field : TRACE_STATE_FIELDS) {
+        items.emplace_back(field.name);
+    }
+    auto object = [](const char* opening, const auto& fields, const char* closing) {
+        std::string item = opening;
+        for (const auto& field : fields) {
+            item += field.name;
+            item += ", ";
+        }
+        return item + closing;
+    };
+    items.push_back(object("player {", TRACE_PLAYER_FIELDS, "anim [number, frame, tick]}"));
+    items.push_back(object("enemies [{", TRACE_ENEMY_FIELDS, "anim}] in list order"));
+    items.push_back(object("tiles {", TRACE_TILE_FIELDS, ""));
+    items.back().replace(items.back().size() - 2, 2, "}");
+    items.emplace_back("sounds (ids played since the previous line)");
+    items.emplace_back("rng");
+    items.emplace_back("screen and palette (64-bit FNV-1a as 16 hex digits)");
+
+    std::string flat = "Trace fields, in order:";
+    for (size_t i = 0; i < items.size(); ++i) {
+        flat += ' ' + items[i] + (i + 1 < items.size() ? "," : ".");
+    }
+    flat += " Coordinates are raw 16.16 values.";
+
+    // Wrapped between words at 104 columns.
+    std::string text;
+    std::string line;
+    size_t start = 0;
+    while (start < flat.size()) {
+        size_t end = std::min(flat.find(' ', start), flat.size());
+        std::string_view word(flat.data() + start, end - start);
+        if (!line.empty() && line.size() + 1 + word.size() > 104) {
+            text += line + '\n';
+            line.clear();
+        }
+        if (!line.empty()) {
+            line += ' ';
+        }
+        line += word;
+        start = end + 1;
+    }
+    return text + line + '\n';
 }
