@@ -6,10 +6,9 @@
 
 namespace {
 
+using gfx_test::BACKGROUND;
 using gfx_test::Pattern;
 using gfx_test::ReadPixels;
-
-constexpr uint8_t BACKGROUND = 252;  // never a pixel of the pattern
 
 class Wave : public gfx_test::CopyTest {
 protected:

@@ -25,6 +25,9 @@ inline uint8_t Pattern(int32_t x, int32_t y) {
     return uint8_t(1 + (x * 7 + y * 31) % 251);
 }
 
+// A colour the pattern never makes: the ground the copying tests draw on, so what changed shows.
+constexpr uint8_t BACKGROUND = 252;
+
 // The pattern as a bitmap file with grey colours; the rows' padding is 0xEE, which no pixel reads.
 inline BitmapFile PatternBitmapFile(int32_t width, int32_t height) {
     BitmapFile file{width, height, Pattern};
