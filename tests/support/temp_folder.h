@@ -51,6 +51,9 @@ public:
     // Makes the folder the working directory until it is dropped, as the game's data folder is (the game
     // reads its files by relative paths).
     void Enter() {
+        if (path.empty()) {
+            return;  // the failure to make it is already reported
+        }
         if (previous_.empty()) {
             previous_ = fs::current_path();
         }
@@ -68,6 +71,9 @@ public:
 
     // Writes a file by the game's path for it, making its folder when there is none.
     void WriteGameFile(const std::string& gamePath, const std::vector<uint8_t>& bytes) const {
+        if (path.empty()) {
+            return;  // never into the working directory in its place
+        }
         const fs::path file = GamePath(gamePath);
         fs::create_directories(file.parent_path());
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
