@@ -387,12 +387,6 @@ TEST_F(Hostile, AHugeStageFileIsReadOnlyAsFarAsTheLargestGrid) {
 
 // ---- WAVs ----
 
-Bytes Le32(uint32_t v) {
-    Bytes b;
-    PutLe32(&b, v);
-    return b;
-}
-
 TEST_F(Hostile, WavChunksThatLieAboutTheirSizesOrPadding) {
     const Bytes samples = SquareWave8(40);
     const Bytes fmt = FmtChunk(1, 1, 22050, 8);
@@ -402,7 +396,7 @@ TEST_F(Hostile, WavChunksThatLieAboutTheirSizesOrPadding) {
     unpadded.pop_back();
     // A "fmt " chunk whose size runs to 4 GB.
     Bytes hugeFmt = fmt;
-    std::memcpy(hugeFmt.data() + 4, Le32(0xFFFFFFFFu).data(), 4);
+    SetLe32(&hugeFmt, 4, 0xFFFFFFFFu);
 
     const struct {
         const char* what;
@@ -411,13 +405,8 @@ TEST_F(Hostile, WavChunksThatLieAboutTheirSizesOrPadding) {
     } cases[] = {
         {"odd chunk with its pad byte missing", RiffForm("WAVE", {fmt, unpadded, data}), false},
         {"fmt size 0xFFFFFFFF", RiffForm("WAVE", {hugeFmt, data}), false},
-        {"RIFF size 3: no room for the form type", [] {
-             Bytes b = {'R', 'I', 'F', 'F'};
-             PutLe32(&b, 3);
-             b.insert(b.end(), {'W', 'A', 'V', 'E'});
-             return b;
-         }(), false},
-        {"only a RIFF header", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, false},
+        {"RIFF size 3: no room for the form type", RiffForm("WAVE", {}, 3), false},
+        {"only a RIFF header", RiffForm("WAVE", {}), false},
         {"zero-length data", RiffForm("WAVE", {fmt, Chunk("data", {})}), true},
     };
     for (const auto& c : cases) {
