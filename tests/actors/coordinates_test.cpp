@@ -25,36 +25,40 @@ TEST_F(Coordinates, CoordinatesWrapAtTheWorldsEdge) {
     }
 }
 
-TEST_F(Coordinates, BoxStraddlingTheRightEdgeReadsColumnZero) {
+TEST_F(Coordinates, BoxCornersFromThePositionOrTheCentreWrapAtTheRightEdge) {
+    // In whole pixels on a 2048-pixel world. From the position the box is 15 wide and high; from the
+    // centre its corners are 14 apart. Either way a corner past the right edge reads column zero.
+    const struct {
+        const char* what;
+        bool fromCentre;
+        int32_t x, y;  // the position, or the centre
+        int32_t posX, posY, rightX, bottomY, centreX, centreY;
+    } cases[] = {
+        {"position straddling the right edge", false, 2040, 100, 2040, 100, 7, 115, 2047, 107},
+        {"centre just past the left edge", true, 3, 500, 2044, 493, 10, 507, 3, 500},
+    };
     LoadGrid(StageBytes(64, 64, 0));
-    Actor a = {};
-    a.pos = {2040 * PX, 100 * PX};
-    SetBoxFromPosition(&a);
-    EXPECT_EQ(a.topRight.x, 7 * PX);
-    EXPECT_EQ(a.topRight.y, 100 * PX);
-    EXPECT_EQ(a.bottomLeft.x, 2040 * PX);
-    EXPECT_EQ(a.bottomLeft.y, 115 * PX);
-    EXPECT_EQ(a.bottomRight.x, 7 * PX);
-    EXPECT_EQ(a.bottomRight.y, 115 * PX);
-    EXPECT_EQ(a.centre.x, 2047 * PX);
-    EXPECT_EQ(a.centre.y, 107 * PX);
-    EXPECT_EQ(a.topRight.x >> 21, 0);
-    EXPECT_EQ(a.pos.x, 2040 * PX) << "the position itself is not touched";
-}
-
-TEST_F(Coordinates, BoxFromCentreHasCornersFourteenApartAndWraps) {
-    LoadGrid(StageBytes(64, 64, 0));
-    Actor a = {};
-    a.centre = {3 * PX, 500 * PX};
-    SetBoxFromCentre(&a);
-    EXPECT_EQ(a.pos.x, 2044 * PX);
-    EXPECT_EQ(a.pos.y, 493 * PX);
-    EXPECT_EQ(a.topRight.x, 10 * PX);
-    EXPECT_EQ(a.topRight.y, 493 * PX);
-    EXPECT_EQ(a.bottomLeft.x, 2044 * PX);
-    EXPECT_EQ(a.bottomLeft.y, 507 * PX);
-    EXPECT_EQ(a.bottomRight.x, 10 * PX);
-    EXPECT_EQ(a.bottomRight.y, 507 * PX);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Actor a = {};
+        if (c.fromCentre) {
+            a.centre = {c.x * PX, c.y * PX};
+            SetBoxFromCentre(&a);
+        } else {
+            a.pos = {c.x * PX, c.y * PX};
+            SetBoxFromPosition(&a);
+        }
+        EXPECT_EQ(a.pos.x, c.posX * PX);
+        EXPECT_EQ(a.pos.y, c.posY * PX);
+        EXPECT_EQ(a.topRight.x, c.rightX * PX);
+        EXPECT_EQ(a.topRight.y, c.posY * PX);
+        EXPECT_EQ(a.bottomLeft.x, c.posX * PX);
+        EXPECT_EQ(a.bottomLeft.y, c.bottomY * PX);
+        EXPECT_EQ(a.bottomRight.x, c.rightX * PX);
+        EXPECT_EQ(a.bottomRight.y, c.bottomY * PX);
+        EXPECT_EQ(a.centre.x, c.centreX * PX);
+        EXPECT_EQ(a.centre.y, c.centreY * PX);
+    }
 }
 
 TEST_F(Coordinates, CameraPutsTheBoxAt72By80AndWraps) {

@@ -21,6 +21,16 @@ protected:
         e.behaviour = BEHAVIOUR_CHASER;
         return e;
     }
+
+    // An open 64x64 grid, the player at (x, y) and `e` alone in the list; answers the listed enemy.
+    Enemy& AloneWithThePlayer(int32_t x, int32_t y, const Enemy& e) {
+        LoadGrid(StageBytes(64, 64, 0));
+        EmptyEnemyList();
+        PutPlayer(x, y);
+        Enemy copy = e;
+        EXPECT_TRUE(AddEnemy(&EnemyList, &copy));
+        return EnemyList.head->next->enemy;
+    }
 };
 
 using EnemyCount = Enemies_;
@@ -73,31 +83,28 @@ TEST_F(EnemyBirth, PositionsThenLooksBehaviourRangeAndSpeedAreDrawnInOrder) {
     SeedRandom(seed);
     ASSERT_TRUE(InitEnemy(&EnemyList));
 
-    // Foresee the first three enemies: position draws (x first) until clear of the player, then four.
-    Draws draws{seed};
+    // The first three enemies of seed 2024, pinned from a run of the game: a position drawn (x first)
+    // until clear of the player's sight, then the looks, the behaviour, the range (32 to 128) and the speed
+    // (in 16.16, within its behaviour's span).
+    const struct {
+        int32_t x, y;
+        int32_t appearance, behaviour, range, speed;
+    } expected[] = {
+        {504, 446, 1, BEHAVIOUR_STALKER, 50, 75517},
+        {126, 1625, 0, BEHAVIOUR_STALKER, 77, 64822},
+        {2035, 1149, 0, BEHAVIOUR_CHASER, 52, 28953},
+    };
     const std::vector<const Enemy*> enemies = Enemies();
     ASSERT_GE(enemies.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
-        int32_t x = 0;
-        int32_t y = 0;
-        bool clear = false;
-        while (!clear) {
-            x = draws.Next() % 2048;
-            y = draws.Next() % 2048;
-            const int32_t sx = x - 928;  // the camera is far from the world's right and bottom ends
-            const int32_t sy = y - 920;
-            clear = sx > 72 + 15 + 320 || sx + 15 < 72 - 320 || sy > 80 + 15 + 320 || sy + 15 < 80 - 320;
-        }
         const Enemy& e = *enemies[i];
         SCOPED_TRACE(testing::Message() << "enemy " << i);
-        EXPECT_EQ(e.actor.pos.x, x * PX);
-        EXPECT_EQ(e.actor.pos.y, y * PX);
-        EXPECT_EQ(e.appearance, draws.Next() % 3);
-        EXPECT_EQ(e.behaviour, draws.Next() % 3);
-        EXPECT_EQ(e.range, draws.Next() % 97 + 32);
-        const int32_t r = draws.Next();
-        const int32_t speeds[3] = {26214 + r % 26215, 45875 + r % 65537, 13107 + r % 117966};
-        EXPECT_EQ(e.speed, speeds[e.behaviour]);
+        EXPECT_EQ(e.actor.pos.x, expected[i].x * PX);
+        EXPECT_EQ(e.actor.pos.y, expected[i].y * PX);
+        EXPECT_EQ(e.appearance, expected[i].appearance);
+        EXPECT_EQ(e.behaviour, expected[i].behaviour);
+        EXPECT_EQ(e.range, expected[i].range);
+        EXPECT_EQ(e.speed, expected[i].speed);
         EXPECT_EQ(e.actor.anim.number, ANIM_WALK);
         EXPECT_EQ(e.actor.anim.table, AnimTable);
     }
@@ -198,13 +205,9 @@ TEST_F(Steering, TargetWithinOnePixelRightAndBelowIsNotFollowed) {
 }
 
 TEST_F(EnemyStep, ReleasedEnemyWaitsAHundredFramesYetCatches) {
-    LoadGrid(StageBytes(64, 64, 0));
-    EmptyEnemyList();
-    PutPlayer(500, 500);
     Enemy e = Chaser(520, 500, PX);
     e.wait = 100;
-    ASSERT_TRUE(AddEnemy(&EnemyList, &e));
-    Enemy& enemy = EnemyList.head->next->enemy;
+    Enemy& enemy = AloneWithThePlayer(500, 500, e);
     enemy.behaviour = BEHAVIOUR_CHASER;
     enemy.speed = PX;
     enemy.range = 64;
@@ -227,15 +230,12 @@ TEST_F(EnemyStep, ReleasedEnemyWaitsAHundredFramesYetCatches) {
 }
 
 TEST_F(EnemyStep, WaitingEnemyFollowsTheCameraOnScreen) {
-    LoadGrid(StageBytes(64, 64, 0));
-    EmptyEnemyList();
-    PutPlayer(500, 500);
     Enemy e = Chaser(600, 500, PX);
     e.wait = 5;
-    ASSERT_TRUE(AddEnemy(&EnemyList, &e));
+    const Enemy& listed = AloneWithThePlayer(500, 500, e);
     PutPlayer(510, 500);  // the camera moves 10 pixels right
     UpdateEnemies(&EnemyList);
-    EXPECT_EQ(EnemyList.head->next->enemy.actor.screenPos.x, (600 - 438) * PX);
+    EXPECT_EQ(listed.actor.screenPos.x, (600 - 438) * PX);
 }
 
 TEST_F(EnemyStep, SightRangeReachesExactlyRangePixels) {
@@ -267,16 +267,12 @@ TEST_F(EnemyStep, WanderingStandsStillUntilItsFirstTurn) {
         ASSERT_EQ(e.actor.pos.y, 1500 * PX);
     }
     EXPECT_EQ(e.counter, 84);
-    Draws draws{RandState};
-    const int32_t facings[4] = {FACE_UP, FACE_DOWN, FACE_LEFT, FACE_RIGHT};
-    const int32_t facing = facings[draws.Next() % 4];
+    // The 85th frame draws a way to face (seed 5 gives left, pinned from a run) and takes the first step.
     Wander(&e);
     EXPECT_EQ(e.counter, 0);
-    EXPECT_EQ(e.actor.facing, facing);
-    const int32_t dx = facing == FACE_LEFT ? -1 : facing == FACE_RIGHT ? 1 : 0;
-    const int32_t dy = facing == FACE_UP ? -1 : facing == FACE_DOWN ? 1 : 0;
-    EXPECT_EQ(e.actor.pos.x, (1500 + dx) * PX);
-    EXPECT_EQ(e.actor.pos.y, (1500 + dy) * PX);
+    EXPECT_EQ(e.actor.facing, FACE_LEFT);
+    EXPECT_EQ(e.actor.pos.x, 1499 * PX);
+    EXPECT_EQ(e.actor.pos.y, 1500 * PX);
     EXPECT_EQ(e.actor.centre.x, e.actor.pos.x + 7 * PX);
 }
 
@@ -299,13 +295,9 @@ TEST_F(EnemyStep, StalkerHeadsForTheOriginUntilItLooks) {
 }
 
 TEST_F(EnemyStep, OutOfSightEveryoneWanders) {
-    LoadGrid(StageBytes(64, 64, 0));
-    EmptyEnemyList();
-    PutPlayer(100, 100);
     Enemy far = Chaser(1500, 1500, PX);
     far.range = 32;
-    ASSERT_TRUE(AddEnemy(&EnemyList, &far));
-    Enemy& e = EnemyList.head->next->enemy;
+    Enemy& e = AloneWithThePlayer(100, 100, far);
     e.behaviour = BEHAVIOUR_CHASER;
     e.counter = 0;
     UpdateEnemies(&EnemyList);

@@ -118,19 +118,23 @@ TEST_F(Opening, FirstOpeningIsNeverTheExit) {
 }
 
 TEST_F(Opening, RollsAndRisesDrawInTheirOrder) {
+    // The first draws after seed 12345, pinned from the generator: an opening takes some of them, and the
+    // draw that follows it tells how many.
+    const int32_t kDraws[] = {7584, 19164, 25795, 22125, 5828, 23405, 27477};
     const struct {
         const char* what;
         uint8_t exitRevealed;
         int32_t exitChance;
         int32_t stage;
-        int draws;       // how many numbers the opening takes
+        int draws;  // how many numbers the opening takes
         uint8_t tile;
-        int riseModulo;  // the last draw mod this, plus 1, is added to exitChance; 0: no rise
+        int32_t exitChanceAfter;  // the chance rises by the last draw, after a missed roll
+        int enemies;              // enemies let out
     } cases[] = {
-        {"exit roll fails, no enemy", 0, 0, NO_ENEMIES_STAGE, 3, TILE_OPENED, 2},
-        {"exit roll succeeds", 0, 101, ALWAYS_ENEMIES_STAGE, 1, TILE_EXIT, 0},
-        {"exit out, an enemy comes", 1, 40, ALWAYS_ENEMIES_STAGE, 6, TILE_OPENED, 3},
-        {"exit out, no enemy", 1, 40, NO_ENEMIES_STAGE, 2, TILE_OPENED, 2},
+        {"exit roll fails, no enemy", 0, 0, NO_ENEMIES_STAGE, 3, TILE_OPENED, 2, 0},
+        {"exit roll succeeds", 0, 101, ALWAYS_ENEMIES_STAGE, 1, TILE_EXIT, 101, 0},
+        {"exit out, an enemy comes", 1, 40, ALWAYS_ENEMIES_STAGE, 6, TILE_OPENED, 43, 1},
+        {"exit out, no enemy", 1, 40, NO_ENEMIES_STAGE, 2, TILE_OPENED, 41, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,19 +143,13 @@ TEST_F(Opening, RollsAndRisesDrawInTheirOrder) {
         StageNo = c.stage;
         TileAt(20, 20) = TILE_CLOSED;
         SeedRandom(12345);
-        Draws draws{12345};
-        int32_t last = 0;
-        for (int i = 0; i < c.draws; ++i) {
-            last = draws.Next();
-        }
         const int32_t enemiesBefore = EnemyList.count;
 
         ASSERT_TRUE(OpenTile(20, 20));
-        EXPECT_EQ(RandState, draws.state);
         EXPECT_EQ(TileAt(20, 20), c.tile);
-        const int32_t rise = c.riseModulo == 0 ? 0 : last % c.riseModulo + 1;
-        EXPECT_EQ(StageState.exitChance, c.exitChance + rise);
-        EXPECT_EQ(EnemyList.count - enemiesBefore, c.draws == 6 ? 1 : 0);
+        EXPECT_EQ(StageState.exitChance, c.exitChanceAfter);
+        EXPECT_EQ(EnemyList.count - enemiesBefore, c.enemies);
+        EXPECT_EQ(Rand(), kDraws[c.draws]) << "the opening took " << c.draws << " draws";
     }
 }
 

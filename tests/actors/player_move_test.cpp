@@ -26,35 +26,56 @@ protected:
         CollidePlayer(&Player);
     }
 
+    // A fresh open grid with one tile of `code` at (col, row), and the player at (x, y) walking one frame.
+    void WalkBesideOneTile(uint8_t code, int32_t col, int32_t row, int32_t x, int32_t y, int32_t key) {
+        StageBytes grid(64, 64, 0);
+        grid.At(col, row) = code;
+        FreeMapData(&StageMap);
+        LoadGrid(grid);
+        PutPlayer(x, y, 0);
+        Walk(key);
+    }
+
     StageBytes grid_{1, 1, 0};
 };
 
 TEST_F(PlayerMove, PlacementDrawsColumnThenRowUntilAFreeTile) {
-    // Walls everywhere but rows 60 and 61: the draws go on until one lands there.
-    std::fill(grid_.bytes.begin() + 584, grid_.bytes.end(), uint8_t(1));
-    for (int32_t c = 0; c < 64; ++c) {
-        grid_.At(c, 60) = 0;
-        grid_.At(c, 61) = 0;
+    // Where the player is put for a few seeds: on an open grid the first two draws (the column, then the
+    // row); with walls everywhere but rows 60 and 61, the pair drawn after as many misses as it takes.
+    // Pinned from a run of the game; `after` is the generator's state once the player stands, so a draw
+    // too many or too few fails.
+    const struct {
+        const char* what;
+        bool walled;
+        uint32_t seed;
+        int32_t col, row;
+        uint32_t after;
+    } cases[] = {
+        {"open grid, seed 0: draws 38 and 7719", false, 0u, 38, 39, 0x1E278E7Au},
+        {"open grid, seed 1: draws 41 and 18467", false, 1u, 41, 35, 0xC823F683u},
+        {"walled, seed 99", true, 99u, 1, 61, 0x877D27BDu},
+        {"walled, seed 2024", true, 2024u, 51, 61, 0x847D518Eu},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid_.FillGrid(c.walled ? 1 : 0);
+        for (int32_t col = 0; col < 64; ++col) {
+            grid_.At(col, 60) = 0;
+            grid_.At(col, 61) = 0;
+        }
+        FreeMapData(&StageMap);
+        Load();
+        SeedRandom(c.seed);
+        InitPlayer(&Player);
+        EXPECT_EQ(Player.body.pos.x, (c.col * 32 + 8) * PX);
+        EXPECT_EQ(Player.body.pos.y, (c.row * 32 + 16) * PX);
+        EXPECT_EQ(RandState, c.after) << std::hex << RandState;
+        EXPECT_EQ(Player.body.anim.number, ANIM_WALK);
+        EXPECT_EQ(Player.body.anim.table, AnimTable);
+        EXPECT_EQ(Player.body.facing, 0);
+        EXPECT_EQ(Player.body.screenPos.x, 72 * PX) << "the camera is on the player";
+        EXPECT_EQ(Player.body.screenPos.y, 80 * PX);
     }
-    Load();
-    SeedRandom(99);
-    Draws draws{99};
-    int32_t col = 0;
-    int32_t row = 0;
-    do {
-        col = draws.Next() % 64;
-        row = draws.Next() % 64;
-    } while (row != 60 && row != 61);
-
-    InitPlayer(&Player);
-    EXPECT_EQ(Player.body.pos.x, (col * 32 + 8) * PX);
-    EXPECT_EQ(Player.body.pos.y, (row * 32 + 16) * PX);
-    EXPECT_EQ(RandState, draws.state) << "no draw after the free tile";
-    EXPECT_EQ(Player.body.anim.number, ANIM_WALK);
-    EXPECT_EQ(Player.body.anim.table, AnimTable);
-    EXPECT_EQ(Player.body.facing, 0);
-    EXPECT_EQ(Player.body.screenPos.x, 72 * PX) << "the camera is on the player";
-    EXPECT_EQ(Player.body.screenPos.y, 80 * PX);
 }
 
 TEST_F(PlayerMove, EightDirectionsAtOnePixelAFrame) {
@@ -147,12 +168,7 @@ TEST_F(PlayerMove, SlidesAroundTheCornerOfAWall) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        StageBytes grid(64, 64, 0);
-        grid.At(c.wallCol, c.wallRow) = 1;
-        FreeMapData(&StageMap);
-        LoadGrid(grid);
-        PutPlayer(c.x, c.y, 0);
-        Walk(c.key);
+        WalkBesideOneTile(1, c.wallCol, c.wallRow, c.x, c.y, c.key);
         EXPECT_EQ(Player.body.pos.x, c.wantX * PX);
         EXPECT_EQ(Player.body.pos.y, c.wantY * PX);
     }
@@ -172,12 +188,7 @@ TEST_F(PlayerMove, ClosedObjectsStopThePlayerDeadWithoutSliding) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        StageBytes grid(64, 64, 0);
-        grid.At(c.col, c.row) = TILE_CLOSED;
-        FreeMapData(&StageMap);
-        LoadGrid(grid);
-        PutPlayer(c.x, c.y, 0);
-        Walk(c.key);
+        WalkBesideOneTile(TILE_CLOSED, c.col, c.row, c.x, c.y, c.key);
         EXPECT_EQ(Player.body.pos.x, c.x * PX);
         EXPECT_EQ(Player.body.pos.y, c.y * PX);
     }

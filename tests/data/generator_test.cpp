@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "data_files.h"
+#include "support/file_builders.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -31,14 +33,8 @@ std::map<std::string, Bytes> Tree(const fs::path& root) {
 
 class DataGenerator : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("velmora-datagen-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    velmora_test::TempFolder temp_{"velmora-datagen"};
+    const fs::path& dir = temp_.path;
 };
 
 TEST_F(DataGenerator, TwoRunsGiveIdenticalBytes) {
@@ -60,7 +56,7 @@ TEST_F(DataGenerator, LeavesThePlayersRecordSettingAndOtherFilesAlone) {
     fs::create_directories(dir / "user_data");
     std::ofstream(dir / "user_data" / "Record.dat", std::ios::binary) << "\x07\0\0\0";
     std::ofstream(dir / "notes.txt") << "mine";
-    std::ofstream(dir / "Setting.ini") << "Display=1\n";  // the player chose 640x480
+    SettingFile{"1"}.WriteTo(dir);  // the player chose 640x480
     ASSERT_EQ(RunGenerator("\"" + dir.string() + "\""), 0);
     EXPECT_EQ(ReadAll(dir / "user_data" / "Record.dat"), (Bytes{7}));
     EXPECT_EQ(ReadAll(dir / "notes.txt"), (Bytes{'m', 'i', 'n', 'e'}));

@@ -107,17 +107,26 @@ TEST(DataPictures, PaletteKeepsTheEntriesTheGameReliesOn) {
     }
 }
 
-TEST(DataPictures, SheetCellsHoldTheirPictures) {
-    const Bitmap player = Load(u8"キャラ.bmp");
-    ASSERT_EQ(player.error, "");
+// Runs check(left, top, cell) on each 32x32 cell of the player's sheet (4 rows of 6 cells), each under
+// its own trace.
+template <typename Check>
+void ForEachPlayerCell(Check check) {
     for (int row = 0; row < 4; ++row)
         for (int cell = 0; cell < 6; ++cell) {
             SCOPED_TRACE("player row " + std::to_string(row) + " cell " + std::to_string(cell));
-            EXPECT_TRUE(InkIn(player, cell * 32, row * 32, 32, 32));
-            // the feet stand at the bottom of the cell, where the collision box is
-            EXPECT_TRUE(InkIn(player, cell * 32 + 8, row * 32 + 28, 16, 4));
-            EXPECT_FALSE(InkIn(player, cell * 32, row * 32, 32, 1)) << "figure touches the top of its cell";
+            check(cell * 32, row * 32, cell);
         }
+}
+
+TEST(DataPictures, SheetCellsHoldTheirPictures) {
+    const Bitmap player = Load(u8"キャラ.bmp");
+    ASSERT_EQ(player.error, "");
+    ForEachPlayerCell([&player](int left, int top, int) {
+        EXPECT_TRUE(InkIn(player, left, top, 32, 32));
+        // the feet stand at the bottom of the cell, where the collision box is
+        EXPECT_TRUE(InkIn(player, left + 8, top + 28, 16, 4));
+        EXPECT_FALSE(InkIn(player, left, top, 32, 1)) << "figure touches the top of its cell";
+    });
     const Bitmap enemies = Load(u8"敵キャラ.bmp");
     ASSERT_EQ(enemies.error, "");
     for (int appearance = 0; appearance < 3; ++appearance)
@@ -177,27 +186,25 @@ TEST(DataPictures, TheThreeObjectTilesShareTheirBase) {
 TEST(DataPictures, OnlyThePlayersFlameNeverFades) {
     const Bitmap player = Load(u8"キャラ.bmp");
     ASSERT_EQ(player.error, "");
-    for (int row = 0; row < 4; ++row)
-        for (int cell = 0; cell < 6; ++cell) {
-            SCOPED_TRACE("player row " + std::to_string(row) + " cell " + std::to_string(cell));
-            int count = 0, x0 = 32, y0 = 32, x1 = -1, y1 = -1;
-            for (int y = 0; y < 32; ++y)
-                for (int x = 0; x < 32; ++x)
-                    if (player.At(cell * 32 + x, row * 32 + y) >= 217) {
-                        ++count;
-                        x0 = std::min(x0, x);
-                        y0 = std::min(y0, y);
-                        x1 = std::max(x1, x);
-                        y1 = std::max(y1, y);
-                    }
-            if (cell == 5) {
-                EXPECT_EQ(count, 0) << "the lamp has gone out";
-                continue;
-            }
-            EXPECT_GE(count, 4) << "no flame";
-            EXPECT_LE(x1 - x0 + 1, 5) << "never-fading colours beyond the flame";
-            EXPECT_LE(y1 - y0 + 1, 6) << "never-fading colours beyond the flame";
+    ForEachPlayerCell([&player](int left, int top, int cell) {
+        int count = 0, x0 = 32, y0 = 32, x1 = -1, y1 = -1;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (player.At(left + x, top + y) >= 217) {
+                    ++count;
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        if (cell == 5) {
+            EXPECT_EQ(count, 0) << "the lamp has gone out";
+            return;
         }
+        EXPECT_GE(count, 4) << "no flame";
+        EXPECT_LE(x1 - x0 + 1, 5) << "never-fading colours beyond the flame";
+        EXPECT_LE(y1 - y0 + 1, 6) << "never-fading colours beyond the flame";
+    });
 }
 
 // In the dark the figures must not melt into the floor: over every floor, the player's walking picture

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "e2e/replay_run.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -118,11 +119,11 @@ TEST(E2eTool, BadScriptsAndOptionsStopBeforeTheGame) {
 }
 
 TEST(E2eTool, HelpNamesEveryOptionAndTheScript) {
-    fs::path out = fs::path(::testing::TempDir()) / ("velmora-help-" + std::to_string(getpid()) + ".txt");
+    const velmora_test::TempFolder folder("velmora-help");
+    const fs::path out = folder.path / "help.txt";
     std::string command = Quote(kReplayTool) + " --help > " + Quote(out.string());
     EXPECT_EQ(RunCommand(command), 0);
     std::string help = ReadFile(out);
-    fs::remove(out);
     for (const char* word : {"--data", "--clock", "--input", "--frames", "--trace", "--screens", "--every",
                              "--apng", "--scale", "--from", "--to", "press", "joy=", "clock MS", "#"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;

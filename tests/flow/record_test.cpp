@@ -10,12 +10,20 @@ namespace {
 using velmora_test::GameFolder;
 using velmora_test::ReadBytes;
 using velmora_test::WriteBytes;
-using Bytes = std::vector<uint8_t>;
 
 class Record : public ::testing::Test {
 protected:
     void SetUp() override { velmora_test::ResetGlobals(); }
     void TearDown() override { velmora_test::ResetGlobals(); }
+
+    // The record file of the given bytes, or none.
+    void PutRecordFile(const std::optional<Bytes>& file) const {
+        std::filesystem::remove(folder.RecordFile());
+        if (file) {
+            WriteBytes(folder.RecordFile(), *file);
+        }
+    }
+
     GameFolder folder{false};
 };
 
@@ -38,10 +46,7 @@ TEST_F(Record, LoadReadsFourLittleEndianBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(folder.RecordFile());
-        if (c.file) {
-            WriteBytes(folder.RecordFile(), *c.file);
-        }
+        PutRecordFile(c.file);
         RecordValue = c.before;
         EXPECT_EQ(LoadRecord(RECORD_FILE), c.opened);
         EXPECT_EQ(RecordValue, c.after);
@@ -67,10 +72,7 @@ TEST_F(Record, SaveWritesOnlyWhenTheGameReachedTheRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(folder.RecordFile());
-        if (c.file) {
-            WriteBytes(folder.RecordFile(), *c.file);
-        }
+        PutRecordFile(c.file);
         RecordValue = c.record;
         StageNo = c.stage;
         EXPECT_TRUE(SaveRecord(RECORD_FILE));

@@ -4,27 +4,13 @@
 
 namespace {
 
-using gfx_test::GraphicsTest;
+using gfx_test::BACKGROUND;
 using gfx_test::Pattern;
 using gfx_test::ReadPixels;
 
-constexpr uint8_t BACKGROUND = 252;  // never a pixel of the pattern
-
-class Blits : public GraphicsTest {
+class Blits : public gfx_test::CopyTest {
 protected:
-    void SetUp() override {
-        GraphicsTest::SetUp();
-        StartDisplay();
-        ASSERT_TRUE(DDCreateSurface(&dest_, 320, 240, 0, 0));
-        ASSERT_TRUE(DDCreateSurface(&sprite_, 32, 32, 1, 0));
-        gfx_test::Paint(sprite_.surface, Pattern);
-        DDFillRect(&dest_, 0, 0, 320, 240, BACKGROUND);
-    }
-    void TearDown() override {
-        DDReleaseSurface(&dest_);
-        DDReleaseSurface(&sprite_);
-        GraphicsTest::TearDown();
-    }
+    Blits() : CopyTest(32, 32, 1, 0, BACKGROUND) {}
 
     // The destination columns of row `y` that changed, as [first, last]; {-1, -1} when none did.
     std::pair<int, int> ChangedColumns(int32_t y) const {
@@ -40,8 +26,7 @@ protected:
         return {first, last};
     }
 
-    GfxSurface dest_{};
-    GfxSurface sprite_{};
+    GfxSurface& sprite_ = source_;
 };
 
 struct ClipCase {

@@ -1,6 +1,7 @@
 // Presentation: the method chosen from the display width and the monitor's refresh rate, and what the
 // display then shows of the logical screen.
 #include "gfx_fixture.h"
+#include "support/shown_frame.h"
 
 namespace {
 
@@ -48,14 +49,7 @@ TEST_F(Presentation, ShowsTheLogicalScreenByCopyFlipOrDoubling) {
         const HeadlessFrame& shown = HeadlessLastFrame();
         EXPECT_EQ(shown.presented, before + 1);
         ASSERT_EQ(shown.width, c.shownWidth);
-        const int scale = c.shownWidth / 320;
-        int wrong = 0;
-        for (int y = 0; y < shown.height; ++y) {
-            for (int x = 0; x < shown.width; ++x) {
-                wrong += shown.pixels[size_t(y) * size_t(shown.width) + size_t(x)] != Pattern(x / scale, y / scale);
-            }
-        }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(velmora_test::PixelsUnlike(shown, Pattern), 0);
 
         const gfx_test::Pixels back = ReadPixels(BackBuffer.surface);
         bool kept = true;

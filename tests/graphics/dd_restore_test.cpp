@@ -18,8 +18,8 @@ protected:
     void SetUp() override {
         GraphicsTest::SetUp();
         StartDisplay();
-        gfx_test::WriteFile(BitmapTable[SLOT_MAPCHIP].fileName, gfx_test::PatternBitmap(32, 16));
-        gfx_test::WriteFile(BitmapTable[SLOT_ENEMY].fileName, gfx_test::PatternBitmap(32, 16));
+        WriteFile(BitmapTable[SLOT_MAPCHIP].fileName, gfx_test::PatternBitmap(32, 16));
+        WriteFile(BitmapTable[SLOT_ENEMY].fileName, gfx_test::PatternBitmap(32, 16));
         ASSERT_TRUE(DDLoadSlot(SLOT_MAPCHIP));
         ASSERT_TRUE(DDLoadSlot(SLOT_ENEMY));
         for (int i = 0; i < 256; ++i) {
@@ -83,7 +83,7 @@ TEST_F(Restore, AfterTheDisplayIsLostVideoBitmapsAreReloadedAndThePaletteSent) {
 }
 
 TEST_F(Restore, AReloadThatFailsStopsBeforeLaterSlotsAndThePalette) {
-    std::filesystem::remove(HostPath(FileHostPath(BitmapTable[SLOT_MAPCHIP].fileName)));
+    std::filesystem::remove(dir_.GamePath(BitmapTable[SLOT_MAPCHIP].fileName));
     LoseDisplay();
     EXPECT_FALSE(DDRestoreSurfaces());
     EXPECT_TRUE(DispIsLost(BitmapSurfaces[SLOT_ENEMY].surface));

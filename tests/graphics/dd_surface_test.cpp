@@ -11,7 +11,6 @@ using gfx_test::GraphicsTest;
 using gfx_test::Pattern;
 using gfx_test::PatternBitmap;
 using gfx_test::ReadPixels;
-using gfx_test::WriteFile;
 
 class Surfaces : public GraphicsTest {
 protected:
@@ -121,17 +120,9 @@ TEST_F(Surfaces, BitmapRowsAreCopiedTopRowFromTheLastStoredRow) {
 // A picture whose colour table holds only its first 16 colours (a file header declaring 16 colours
 // used): its indices load like any other, but it cannot give the 256 colours of the game palette.
 TEST_F(Surfaces, AShortColourTableLoadsThePictureButNotThePalette) {
-    std::vector<uint8_t> file = PatternBitmap(8, 4);
-    constexpr size_t kTable = 14 + 40;
-    constexpr uint32_t kDropped = (256 - 16) * 4;
-    file.erase(file.begin() + kTable + 16 * 4, file.begin() + kTable + 256 * 4);
-    auto put32 = [&file](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) file[at + size_t(i)] = uint8_t(v >> (8 * i));
-    };
-    put32(2, uint32_t(file.size()));
-    put32(10, uint32_t(kTable + 256 * 4 - kDropped));
-    put32(46, 16);
-    WriteFile("bmp\\sixteen.bmp", file);
+    BitmapFile file = gfx_test::PatternBitmapFile(8, 4);
+    file.colours = 16;
+    WriteFile("bmp\\sixteen.bmp", file.Build());
 
     GfxSurface record{};
     ASSERT_TRUE(DDCheckSurfaceResult(DDCreateSurfaceFromFile(&record, "bmp\\sixteen.bmp", 1, 0)));
@@ -179,7 +170,7 @@ TEST_F(Surfaces, BadOrMissingBitmapFilesGiveLoadimageErr) {
     const std::vector<uint8_t> whole = PatternBitmap(16, 16);
     const std::vector<uint8_t> truncated(whole.begin(), whole.end() - 40);  // rows cut short
     std::vector<uint8_t> fourBit = whole;
-    fourBit[28] = 4;  // bits per pixel
+    SetLe16(&fourBit, BMP_AT_BIT_COUNT, 4);
     WriteFile("bmp\\truncated.bmp", truncated);
     WriteFile("bmp\\four.bmp", fourBit);
     WriteFile("bmp\\empty.bmp", {});
@@ -228,7 +219,7 @@ TEST_F(Surfaces, SlotsLoadTheirRowOfTheTable) {
 
 TEST_F(Surfaces, ThePaletteComesFromTheColourTableAndIsShownAtOnce) {
     auto colour = [](int i) { return PalEntry{uint8_t(i), uint8_t(255 - i), uint8_t(i * 3), 0}; };
-    WriteFile("bmp\\palette.bmp", gfx_test::BitmapFile(4, 4, Pattern, colour));
+    WriteFile("bmp\\palette.bmp", BitmapFile{4, 4, Pattern, colour}.Build());
     ASSERT_TRUE(DDLoadPaletteFromFile(BasePalette, "bmp\\palette.bmp"));
     LetDeviceShow();
     const HeadlessFrame& shown = HeadlessLastFrame();

@@ -6,27 +6,13 @@
 
 namespace {
 
-using gfx_test::GraphicsTest;
+using gfx_test::BACKGROUND;
 using gfx_test::Pattern;
 using gfx_test::ReadPixels;
 
-constexpr uint8_t BACKGROUND = 252;  // never a pixel of the pattern
-
-class Wave : public GraphicsTest {
+class Wave : public gfx_test::CopyTest {
 protected:
-    void SetUp() override {
-        GraphicsTest::SetUp();
-        StartDisplay();
-        ASSERT_TRUE(DDCreateSurface(&dest_, 320, 240, 0, 0));
-        ASSERT_TRUE(DDCreateSurface(&logo_, 64, 32, 0, 0));
-        gfx_test::Paint(logo_.surface, Pattern);
-        DDFillRect(&dest_, 0, 0, 320, 240, BACKGROUND);
-    }
-    void TearDown() override {
-        DDReleaseSurface(&dest_);
-        DDReleaseSurface(&logo_);
-        GraphicsTest::TearDown();
-    }
+    Wave() : CopyTest(64, 32, 0, 0, BACKGROUND) {}
 
     // Where row y's strip starts, checking that it is the logo's row `sourceRow` drawn whole; -1 when the
     // row holds no strip.
@@ -44,8 +30,7 @@ protected:
         return first;
     }
 
-    GfxSurface dest_{};
-    GfxSurface logo_{};
+    GfxSurface& logo_ = source_;
 };
 
 TEST_F(Wave, EachStripIsShiftedByTheSineOfItsAngle) {

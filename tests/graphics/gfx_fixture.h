@@ -1,91 +1,42 @@
 // The graphics tests' common ground: a fresh memory device and graphics globals for every test, a
-// private data folder as the working directory, 8-bit bitmap files made on the spot, and helpers that
-// read and write a surface's pixels.
+// private data folder as the working directory, a patterned bitmap file, helpers that read and write a
+// surface's pixels, and the two surfaces the copying tests draw between.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "graphics/graphics.h"
-#include "platform/files.h"
-#include "platform/host/host.h"
 #include "platform/headless/headless.h"
 #include "shell/shell.h"
+#include "support/file_builders.h"
+#include "support/temp_folder.h"
 
 namespace gfx_test {
 
 namespace fs = std::filesystem;
-
-// An 8-bit uncompressed bitmap file: pixel(x, y) gives the index at (x, y) with y = 0 the top row; the
-// colour table is colour(i).
-template <typename Pixel, typename Color>
-std::vector<uint8_t> BitmapFile(int32_t width, int32_t height, Pixel pixel, Color colour) {
-    const uint32_t stride = (uint32_t(width) + 3u) & ~3u;
-    const uint32_t offset = 14 + 40 + 256 * 4;
-    const uint32_t size = offset + stride * uint32_t(height);
-    std::vector<uint8_t> b;
-    auto u16 = [&b](uint32_t v) {
-        b.push_back(uint8_t(v));
-        b.push_back(uint8_t(v >> 8));
-    };
-    auto u32 = [&b](uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-    };
-    b.push_back('B');
-    b.push_back('M');
-    u32(size);
-    u32(0);
-    u32(offset);
-    u32(40);
-    u32(uint32_t(width));
-    u32(uint32_t(height));
-    u16(1);
-    u16(8);
-    u32(0);                       // uncompressed
-    u32(stride * uint32_t(height));
-    u32(2835);
-    u32(2835);
-    u32(256);
-    u32(0);
-    for (int i = 0; i < 256; ++i) {
-        const PalEntry c = colour(i);
-        b.push_back(c.blue);  // the file stores blue, green, red, reserved
-        b.push_back(c.green);
-        b.push_back(c.red);
-        b.push_back(0);
-    }
-    for (int32_t row = height - 1; row >= 0; --row) {  // bottom row first
-        for (uint32_t x = 0; x < stride; ++x) {
-            b.push_back(x < uint32_t(width) ? pixel(int32_t(x), row) : 0xEE);
-        }
-    }
-    return b;
-}
-
-inline PalEntry GreyColour(int i) {
-    return PalEntry{uint8_t(i), uint8_t(i), uint8_t(i), 0};
-}
 
 // A picture whose pixels are all different from their neighbours and never 0.
 inline uint8_t Pattern(int32_t x, int32_t y) {
     return uint8_t(1 + (x * 7 + y * 31) % 251);
 }
 
-inline std::vector<uint8_t> PatternBitmap(int32_t width, int32_t height) {
-    return BitmapFile(width, height, Pattern, GreyColour);
+// A colour the pattern never makes: the ground the copying tests draw on, so what changed shows.
+constexpr uint8_t BACKGROUND = 252;
+
+// The pattern as a bitmap file with grey colours; the rows' padding is 0xEE, which no pixel reads.
+inline BitmapFile PatternBitmapFile(int32_t width, int32_t height) {
+    BitmapFile file{width, height, Pattern};
+    file.padding = 0xEE;
+    return file;
 }
 
-inline void WriteFile(const char* gamePath, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(HostPath(FileHostPath(gamePath)), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+inline std::vector<uint8_t> PatternBitmap(int32_t width, int32_t height) {
+    return PatternBitmapFile(width, height).Build();
 }
 
 // The pixels of a surface as its lock shows them, row by row, without the pitch's padding.
@@ -132,21 +83,17 @@ protected:
     void SetUp() override {
         HeadlessReset();
         ResetGraphicsGlobals();
-        static int serial = 0;
-        dir_ = fs::temp_directory_path() /
-               ("velmora-graphics-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        fs::create_directories(dir_ / "bmp");
-        before_ = fs::current_path();
-        fs::current_path(dir_);
+        fs::create_directories(dir_.path / "bmp");
+        dir_.Enter();
     }
 
     void TearDown() override {
         DDRelease();
         ResetGraphicsGlobals();
-        std::error_code ec;
-        fs::current_path(before_, ec);
-        fs::remove_all(dir_, ec);
     }
+
+    // Writes a file by the game's path for it, inside the private folder.
+    void WriteFile(const char* gamePath, const std::vector<uint8_t>& bytes) const { dir_.WriteGameFile(gamePath, bytes); }
 
     // The display up at 320x240 (or what the device offers).
     static void StartDisplay() { ASSERT_TRUE(DDInit(DisplayModes)); }
@@ -158,8 +105,40 @@ protected:
         }
     }
 
-    fs::path dir_;
-    fs::path before_;
+    velmora_test::TempFolder dir_{"velmora-graphics"};
+};
+
+// A 320x240 destination of one colour and a source surface painted with the pattern, on the display as
+// start-up leaves it: the ground of the copying tests, which read back what changed.
+class CopyTest : public GraphicsTest {
+protected:
+    CopyTest(int32_t sourceWidth, int32_t sourceHeight, int32_t colourKey, int32_t sysMemory, uint8_t background)
+        : sourceWidth_(sourceWidth), sourceHeight_(sourceHeight), colourKey_(colourKey), sysMemory_(sysMemory),
+          background_(background) {}
+
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        StartDisplay();
+        ASSERT_TRUE(DDCreateSurface(&dest_, 320, 240, 0, 0));
+        ASSERT_TRUE(DDCreateSurface(&source_, sourceWidth_, sourceHeight_, colourKey_, sysMemory_));
+        Paint(source_.surface, Pattern);
+        DDFillRect(&dest_, 0, 0, 320, 240, background_);
+    }
+    void TearDown() override {
+        DDReleaseSurface(&dest_);
+        DDReleaseSurface(&source_);
+        GraphicsTest::TearDown();
+    }
+
+    GfxSurface dest_{};
+    GfxSurface source_{};
+
+private:
+    int32_t sourceWidth_;
+    int32_t sourceHeight_;
+    int32_t colourKey_;
+    int32_t sysMemory_;
+    uint8_t background_;
 };
 
 }  // namespace gfx_test

@@ -6,7 +6,6 @@
 
 namespace {
 
-using gfx_test::GraphicsTest;
 using gfx_test::Pattern;
 using gfx_test::ReadPixels;
 
@@ -18,23 +17,14 @@ uint8_t Mix(unsigned d, unsigned s) {
     return uint8_t(1 + (d * 3 + s * 7) % 251);
 }
 
-class HalfBlend : public GraphicsTest {
+class HalfBlend : public gfx_test::CopyTest {
 protected:
+    HalfBlend() : CopyTest(32, 32, 1, 1, UNDER) {}
     void SetUp() override {
-        GraphicsTest::SetUp();
-        StartDisplay();
+        CopyTest::SetUp();
         for (unsigned i = 0; i < 65536; ++i) {
             table_[i] = Mix(i >> 8, i & 0xFF);
         }
-        ASSERT_TRUE(DDCreateSurface(&dest_, 320, 240, 0, 0));
-        ASSERT_TRUE(DDCreateSurface(&cell_, 32, 32, 1, 1));
-        gfx_test::Paint(cell_.surface, Pattern);
-        DDFillRect(&dest_, 0, 0, 320, 240, UNDER);
-    }
-    void TearDown() override {
-        DDReleaseSurface(&dest_);
-        DDReleaseSurface(&cell_);
-        GraphicsTest::TearDown();
     }
 
     // Counts the destination pixels that differ from want(x, y).
@@ -62,15 +52,14 @@ protected:
     }
 
     uint8_t table_[65536];
-    GfxSurface dest_{};
-    GfxSurface cell_{};
+    GfxSurface& cell_ = source_;
 };
 
 TEST_F(HalfBlend, LoadsTheTableFromTheFileHead) {
     std::vector<uint8_t> full(70000);
     for (size_t i = 0; i < full.size(); ++i) full[i] = uint8_t(i * 13 + 1);
-    gfx_test::WriteFile("bmp\\full.dat", full);
-    gfx_test::WriteFile("bmp\\short.dat", std::vector<uint8_t>(full.begin(), full.begin() + 1000));
+    WriteFile("bmp\\full.dat", full);
+    WriteFile("bmp\\short.dat", std::vector<uint8_t>(full.begin(), full.begin() + 1000));
 
     std::vector<uint8_t> table(65536 + 16, 0);
     ASSERT_TRUE(LoadHalfBlendTable(table.data(), "bmp\\full.dat"));

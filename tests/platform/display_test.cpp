@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "display_fixture.h"
 #include "platform/display.h"
 #include "platform/headless/headless.h"
 #include "platform/window.h"
@@ -32,34 +33,13 @@ void Paint(DispSurface* s, const std::vector<uint8_t>& pixels) {
     DispUnlock(s);
 }
 
-class Display : public ::testing::Test {
+class Display : public DisplayChainTest {
 protected:
-    DispDevice* dev = nullptr;
-    DispSurface* primary = nullptr;
-    DispSurface* back = nullptr;
-    DispPalette* palette = nullptr;
     std::vector<DispSurface*> surfaces;
 
-    void SetUp() override {
-        HeadlessReset();
-        dev = DispCreate();
-        ASSERT_NE(dev, nullptr);
-        ASSERT_TRUE(DispSetExclusive(dev));
-        ASSERT_TRUE(DispSetMode(dev, 320, 240, 8));
-        primary = DispCreatePrimary(dev, 2);
-        ASSERT_NE(primary, nullptr);
-        back = DispGetBackBuffer(primary);
-        ASSERT_NE(back, nullptr);
-        PalEntry entries[256] = {};
-        palette = DispCreatePalette(dev, entries);
-        ASSERT_NE(palette, nullptr);
-        ASSERT_TRUE(DispAttachPalette(primary, palette));
-    }
     void TearDown() override {
         for (DispSurface* s : surfaces) DispReleaseSurface(s);
-        DispReleasePalette(palette);
-        DispReleaseSurface(primary);
-        EXPECT_EQ(DispReleaseDevice(dev), 0);
+        DisplayChainTest::TearDown();
     }
     DispSurface* Surface(int w, int h, uint8_t fill, bool key = false) {
         DispSurface* s = DispCreateSurface(dev, w, h, true);

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/host/host.h"
 #include "platform/headless/headless.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -20,15 +21,9 @@ namespace fs = std::filesystem;
 
 class Files : public ::testing::Test {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        HeadlessReset();
-        dir = fs::temp_directory_path() / ("velmora-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    velmora_test::TempFolder temp_{"velmora-files"};
+    const fs::path& dir = temp_.path;
+    void SetUp() override { HeadlessReset(); }
 
     std::string Game(const std::string& name) const { return dir.string() + "\\" + name; }
     std::string Content(const std::string& name) const {

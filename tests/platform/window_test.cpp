@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "display_fixture.h"
 #include "platform/display.h"
 #include "platform/headless/headless.h"
 #include "platform/memory.h"
@@ -88,31 +89,18 @@ TEST(Window, WaitCallsTheIdleHookOrPostsAClose) {
     EXPECT_TRUE(Drain().empty()) << "the reset empties the queue";
 }
 
-class Present : public ::testing::Test {
+class Present : public DisplayChainTest {
 protected:
-    DispDevice* dev = nullptr;
-    DispSurface* primary = nullptr;
-    DispSurface* back = nullptr;
-    DispPalette* palette = nullptr;
     int frames = 0;
 
     void SetUp() override {
-        HeadlessReset();
-        dev = DispCreate();
-        ASSERT_TRUE(DispSetMode(dev, 320, 240, 8));
-        primary = DispCreatePrimary(dev, 2);
-        back = DispGetBackBuffer(primary);
-        PalEntry entries[256] = {};
-        entries[1] = {10, 20, 30, 0};
-        palette = DispCreatePalette(dev, entries);
-        ASSERT_TRUE(DispAttachPalette(primary, palette));
+        startPalette[1] = {10, 20, 30, 0};
+        DisplayChainTest::SetUp();
         Drain();
         HeadlessSetFrameHook(CountCalls, &frames);
     }
     void TearDown() override {
-        DispReleasePalette(palette);
-        DispReleaseSurface(primary);
-        EXPECT_EQ(DispReleaseDevice(dev), 0);
+        DisplayChainTest::TearDown();
         HeadlessReset();
     }
 };

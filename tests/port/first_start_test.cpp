@@ -13,6 +13,7 @@ using namespace port;
 // A work folder with `game/`, a copy of the program beside a fresh copy of its data (so nothing is
 // written into the build's own game folder), and `elsewhere/`, an empty folder to start it from.
 struct FirstStart : ::testing::Test {
+    velmora_test::TempFolder temp_{"velmora-port-first-start"};
     fs::path work;
     fs::path game;
     fs::path elsewhere;
@@ -25,19 +26,13 @@ struct FirstStart : ::testing::Test {
         if (!HaveTools("xdotool timeout")) {
             GTEST_SKIP() << "xdotool is needed";
         }
-        work = WorkFolder("velmora_port_first_start");
+        work = temp_.path;
         game = work / "game";
         elsewhere = work / "elsewhere";
         errors = work / "stderr.txt";
         MakeDataFolder(game);
         fs::create_directories(elsewhere);
         fs::copy_file(kGameProgram, game / "velmora");
-    }
-
-    void TearDown() override {
-        if (!work.empty()) {
-            fs::remove_all(work);
-        }
     }
 
     // Starts the copied program from elsewhere/, lets it show its title, starts a game with Z when asked,

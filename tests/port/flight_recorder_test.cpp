@@ -80,8 +80,8 @@ TEST(FlightRecorder, TheRealGamesRunReplaysToTheSameGame) {
         GTEST_SKIP() << "xdotool and ImageMagick are needed";
     }
     ASSERT_TRUE(fs::exists(kReplayProgram)) << kReplayProgram;
-    const fs::path work = WorkFolder("velmora_port_recorder");
-    fs::remove_all(work);
+    const velmora_test::TempFolder temp("velmora-port-recorder");
+    const fs::path& work = temp.path;
     MakeDataFolder(work / "played");
     MakeDataFolder(work / "replayed");
 
@@ -183,7 +183,6 @@ TEST(FlightRecorder, TheRealGamesRunReplaysToTheSameGame) {
         EXPECT_EQ(watch.WaitForExit(60), 1) << ReadAll(output);
     }
     EXPECT_NE(ReadAll(output).find("left the recorded run at frame "), std::string::npos) << ReadAll(output);
-    fs::remove_all(work);
 }
 
 }  // namespace

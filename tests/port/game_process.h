@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace port {
 
 namespace fs = std::filesystem;
@@ -36,11 +38,6 @@ inline void Sleep(double seconds) {
 inline std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A folder of the test's own under the temporary folder: tests run side by side, each in its own process.
-inline fs::path WorkFolder(const std::string& name) {
-    return fs::path(::testing::TempDir()) / (name + "-" + std::to_string(getpid()));
 }
 
 // A fresh data folder made from the generated data, with an empty user_data/ (no record, no old run).

@@ -3,6 +3,7 @@
 // the game there, and keeps the player's settings on later starts.
 #include <sys/stat.h>
 #include "game_process.h"
+#include "support/file_builders.h"
 
 namespace {
 
@@ -29,9 +30,8 @@ TEST(Install, TheLauncherRunsTheGameFromThePlayersOwnFolder) {
     if (!HaveTools("xdotool cmake")) {
         GTEST_SKIP() << "xdotool and cmake are needed";
     }
-    const fs::path work = WorkFolder("velmora_port_install");
-    fs::remove_all(work);
-    fs::create_directories(work);
+    const velmora_test::TempFolder temp("velmora-port-install");
+    const fs::path& work = temp.path;
     const fs::path prefix = work / "prefix";
     const fs::path log = work / "install.txt";
     ASSERT_EQ(Shell("cmake --install '" VELMORA_BINARY_DIR "' --prefix '" + prefix.string() + "' >'" + log.string() +
@@ -71,16 +71,16 @@ TEST(Install, TheLauncherRunsTheGameFromThePlayersOwnFolder) {
     EXPECT_FALSE(fs::exists(work / "user_data")) << "nothing is written where the launcher was started";
 
     // Later starts keep what the player changed: the 640x480 setting stays.
-    std::ofstream(mine / "Setting.ini", std::ios::trunc) << "Setting=1\n";
+    const SettingFile chosen{"1"};
+    chosen.WriteTo(mine);
     ASSERT_EQ(RunLauncher(launcher, work, errors, plain), 0) << ReadAll(errors);
-    EXPECT_EQ(ReadAll(mine / "Setting.ini"), "Setting=1\n");
+    EXPECT_EQ(ReadAll(mine / "Setting.ini"), chosen.Text());
 
     // XDG_DATA_HOME, when set, is the place.
     const fs::path xdg = work / "xdg";
     ASSERT_EQ(RunLauncher(launcher, work, errors, {{"HOME", home.string()}, {"XDG_DATA_HOME", xdg.string()}}), 0)
         << ReadAll(errors);
     EXPECT_TRUE(fs::exists(xdg / "velmora/user_data/last-run.replay"));
-    fs::remove_all(work);
 }
 
 }  // namespace

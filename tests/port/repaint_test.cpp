@@ -6,6 +6,7 @@
 #include <algorithm>
 #include "game_process.h"
 #include "support/command_output.h"
+#include "support/file_builders.h"
 
 namespace {
 
@@ -52,9 +53,10 @@ TEST_P(Repaint, AnUncoveredWindowShowsTheGamesPictureAfterASwitchToo) {
         GTEST_SKIP() << "xdotool, ImageMagick, xwininfo and xmessage are needed";
     }
     const int display = GetParam();
-    const fs::path work = WorkFolder("velmora_port_repaint_" + std::to_string(display));
+    const velmora_test::TempFolder temp("velmora-port-repaint");
+    const fs::path& work = temp.path;
     MakeDataFolder(work);
-    std::ofstream(work / "Setting.ini", std::ios::trunc) << "Display=" << display << "\n";
+    SettingFile{std::to_string(display)}.WriteTo(work);
     const fs::path errors = work / "game-stderr.txt";
     const std::string root = Trimmed(CommandOutput("xwininfo -root | awk '/Window id:/ {print $4}'"));
     ASSERT_FALSE(root.empty());
@@ -103,7 +105,6 @@ TEST_P(Repaint, AnUncoveredWindowShowsTheGamesPictureAfterASwitchToo) {
     }
     Tap("Escape");
     EXPECT_EQ(game.WaitForExit(10), 0) << ReadAll(errors);
-    fs::remove_all(work);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, Repaint, ::testing::Values(0, 1),

@@ -9,7 +9,7 @@
 
 #include "reliability_fixture.h"
 #include "platform/bitmap.h"
-#include "sound/wav_builder.h"
+#include "support/file_builders.h"
 #include "stage/stage_check.h"
 
 namespace reliability {
@@ -126,32 +126,9 @@ TEST_F(Hostile, EveryDataFileMissingAFolderEmptyOrHalfStopsTheRightStepWithItsTe
 
 // An 8-bit bitmap of w x h pixels of index 1, colour i stored as (blue i, green 255 - i, red 7).
 Bytes SmallBitmap(int32_t w, int32_t h) {
-    const uint32_t stride = (uint32_t(w) + 3u) & ~3u;
-    const uint32_t offset = 14 + 40 + 1024;
-    Bytes b(offset + stride * uint32_t(h), 1);
-    auto put32 = [&b](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
-    };
-    std::fill(b.begin(), b.begin() + offset, uint8_t(0));
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, uint32_t(b.size()));
-    put32(10, offset);
-    put32(14, 40);
-    put32(18, uint32_t(w));
-    put32(22, uint32_t(h));
-    b[26] = 1;
-    b[28] = 8;
-    for (int i = 0; i < 256; ++i) {
-        b[54 + size_t(i) * 4] = uint8_t(i);
-        b[54 + size_t(i) * 4 + 1] = uint8_t(255 - i);
-        b[54 + size_t(i) * 4 + 2] = 7;
-    }
-    return b;
-}
-
-void Put32(Bytes* b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) (*b)[at + size_t(i)] = uint8_t(v >> (8 * i));
+    return BitmapFile{w, h, [](int32_t, int32_t) { return uint8_t(1); },
+                      [](int i) { return PalEntry{7, uint8_t(255 - i), uint8_t(i), 0}; }}
+        .Build();
 }
 
 TEST_F(Hostile, APaletteBitmapThatCannotBeReadLeavesBothPalettesAsTheyWere) {
@@ -165,7 +142,7 @@ TEST_F(Hostile, APaletteBitmapThatCannotBeReadLeavesBothPalettesAsTheyWere) {
     const Bytes good = SmallBitmap(4, 2);
     auto spoilt = [&good](size_t at, uint32_t v) {
         Bytes b = good;
-        Put32(&b, at, v);
+        SetLe32(&b, at, v);
         return b;
     };
     const Case cases[] = {
@@ -175,15 +152,15 @@ TEST_F(Hostile, APaletteBitmapThatCannotBeReadLeavesBothPalettesAsTheyWere) {
         {"cut inside the colour table", Bytes(good.begin(), good.begin() + 54 + 1000)},
         {"cut inside the rows", Bytes(good.begin(), good.end() - 1)},
         {"4096 by 4096 claimed by a small file", [&] {
-             Bytes b = spoilt(18, BMP_MAX_SIDE);
-             Put32(&b, 22, BMP_MAX_SIDE);
+             Bytes b = spoilt(BMP_AT_WIDTH, BMP_MAX_SIDE);
+             SetLe32(&b, BMP_AT_HEIGHT, BMP_MAX_SIDE);
              return b;
          }()},
-        {"top-down 4096 rows claimed", spoilt(22, uint32_t(-BMP_MAX_SIDE))},
-        {"height INT32_MIN", spoilt(22, uint32_t(INT32_MIN))},
-        {"width INT32_MAX", spoilt(18, uint32_t(INT32_MAX))},
-        {"rows at the very end", spoilt(10, uint32_t(good.size()))},
-        {"information header running to 4 GB less 16", spoilt(14, 0xFFFFFFF0u)},
+        {"top-down 4096 rows claimed", spoilt(BMP_AT_HEIGHT, uint32_t(-BMP_MAX_SIDE))},
+        {"height INT32_MIN", spoilt(BMP_AT_HEIGHT, uint32_t(INT32_MIN))},
+        {"width INT32_MAX", spoilt(BMP_AT_WIDTH, uint32_t(INT32_MAX))},
+        {"rows at the very end", spoilt(BMP_AT_BITS_OFFSET, uint32_t(good.size()))},
+        {"information header running to 4 GB less 16", spoilt(BMP_AT_INFO_SIZE, 0xFFFFFFF0u)},
     };
     PalEntry sentinel[256];
     for (int i = 0; i < 256; ++i) {
@@ -193,11 +170,7 @@ TEST_F(Hostile, APaletteBitmapThatCannotBeReadLeavesBothPalettesAsTheyWere) {
     std::memcpy(shown, DisplayPalette->entries, sizeof shown);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.file) {
-            folder.Put(path, *c.file);
-        } else {
-            folder.PutFolder(path);
-        }
+        folder.PutFileOrFolder(path, c.file);
         PalEntry out[256];
         std::memcpy(out, sentinel, sizeof out);
         EXPECT_FALSE(DDLoadPaletteFromFile(out, path));
@@ -250,11 +223,7 @@ TEST_F(Hostile, TheTranslucencyTableFromAFolderAnEmptyOrAOneByteFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.file) {
-            folder.Put(path, *c.file);
-        } else {
-            folder.PutFolder(path);
-        }
+        folder.PutFileOrFolder(path, c.file);
         std::vector<uint8_t> table(HALF_BLEND_TABLE_SIZE + 8, 0x99);
         EXPECT_EQ(LoadHalfBlendTable(table.data(), path), c.read);
         for (size_t i = 0; i < table.size(); ++i) {
@@ -287,11 +256,7 @@ TEST_F(Hostile, RecordFilesOfOddLengthsOrAFolderWhereTheRecordShouldBe) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.file) {
-            folder.Put(RECORD_FILE, *c.file);
-        } else {
-            folder.PutFolder(RECORD_FILE);
-        }
+        folder.PutFileOrFolder(RECORD_FILE, c.file);
         RecordValue = 0x11223344;
         EXPECT_EQ(LoadRecord(RECORD_FILE), c.opened);
         EXPECT_EQ(RecordValue, c.after);
@@ -395,7 +360,7 @@ TEST_F(Hostile, StageHeadersWithExtremeSizesAreRefused) {
         SCOPED_TRACE(c.what);
         HeadlessReset();
         Bytes b = whole;
-        Put32(&b, header + size_t(c.field) * 4, c.value);
+        SetLe32(&b, header + size_t(c.field) * 4, c.value);
         StageMapRecord map = {};
         EXPECT_FALSE(LoadMapBytes(&map, b));
         EXPECT_EQ(map.rows, nullptr);
@@ -408,13 +373,10 @@ TEST_F(Hostile, StageHeadersWithExtremeSizesAreRefused) {
 TEST_F(Hostile, AHugeStageFileIsReadOnlyAsFarAsTheLargestGrid) {
     DataFolder folder;
     // The largest grid, then 64 MB more (sparse): only the grid is read.
-    Bytes big(STAGE_FILE_MAX_BYTES, 0);
-    Put32(&big, STAGE_SKIP_BYTES, 512);
-    Put32(&big, STAGE_SKIP_BYTES + 4, 512);
-    Put32(&big, STAGE_SKIP_BYTES + 8, 512 * 32);
-    Put32(&big, STAGE_SKIP_BYTES + 12, 512 * 32);
-    big.back() = 15;
-    folder.Put(StageFiles[1], big);
+    StageBytes big(STAGE_MAX_TILES, STAGE_MAX_TILES, 0);
+    big.At(STAGE_MAX_TILES - 1, STAGE_MAX_TILES - 1) = 15;
+    ASSERT_EQ(big.bytes.size(), STAGE_FILE_MAX_BYTES);
+    folder.Put(StageFiles[1], big.bytes);
     fs::resize_file(folder.Host(StageFiles[1]), STAGE_FILE_MAX_BYTES + (64u << 20));
     StageMapRecord map = {};
     ASSERT_TRUE(LoadMapData(&map, StageFiles[1]));
@@ -425,12 +387,6 @@ TEST_F(Hostile, AHugeStageFileIsReadOnlyAsFarAsTheLargestGrid) {
 
 // ---- WAVs ----
 
-Bytes Le32(uint32_t v) {
-    Bytes b;
-    PutLe32(&b, v);
-    return b;
-}
-
 TEST_F(Hostile, WavChunksThatLieAboutTheirSizesOrPadding) {
     const Bytes samples = SquareWave8(40);
     const Bytes fmt = FmtChunk(1, 1, 22050, 8);
@@ -440,7 +396,7 @@ TEST_F(Hostile, WavChunksThatLieAboutTheirSizesOrPadding) {
     unpadded.pop_back();
     // A "fmt " chunk whose size runs to 4 GB.
     Bytes hugeFmt = fmt;
-    std::memcpy(hugeFmt.data() + 4, Le32(0xFFFFFFFFu).data(), 4);
+    SetLe32(&hugeFmt, 4, 0xFFFFFFFFu);
 
     const struct {
         const char* what;
@@ -449,13 +405,8 @@ TEST_F(Hostile, WavChunksThatLieAboutTheirSizesOrPadding) {
     } cases[] = {
         {"odd chunk with its pad byte missing", RiffForm("WAVE", {fmt, unpadded, data}), false},
         {"fmt size 0xFFFFFFFF", RiffForm("WAVE", {hugeFmt, data}), false},
-        {"RIFF size 3: no room for the form type", [] {
-             Bytes b = {'R', 'I', 'F', 'F'};
-             PutLe32(&b, 3);
-             b.insert(b.end(), {'W', 'A', 'V', 'E'});
-             return b;
-         }(), false},
-        {"only a RIFF header", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, false},
+        {"RIFF size 3: no room for the form type", RiffForm("WAVE", {}, 3), false},
+        {"only a RIFF header", RiffForm("WAVE", {}), false},
         {"zero-length data", RiffForm("WAVE", {fmt, Chunk("data", {})}), true},
     };
     for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,7 @@ using Bytes = std::vector<uint8_t>;
 // The generated data folder with each file linked one by one, Setting.ini copied and user_data/ empty.
 // The working directory is the folder while it lives.
 struct DataFolder {
-    velmora_test::TempFolder temp;
-    fs::path previous;
+    velmora_test::TempFolder temp{"velmora-data"};
 
     DataFolder() {
         const fs::path source = velmora_test::GeneratedGameDir();
@@ -37,18 +37,13 @@ struct DataFolder {
         }
         fs::copy_file(source / "Setting.ini", temp.path / "Setting.ini");
         fs::create_directory(temp.path / "user_data");
-        previous = fs::current_path();
-        fs::current_path(temp.path);
-    }
-    ~DataFolder() {
-        std::error_code ec;
-        fs::current_path(previous, ec);
+        temp.Enter();
     }
     DataFolder(const DataFolder&) = delete;
     DataFolder& operator=(const DataFolder&) = delete;
 
     // The host path of a game path ("bmp\\文字.bmp").
-    fs::path Host(const char* gamePath) const { return temp.path / fs::u8path(FileHostPath(gamePath)); }
+    fs::path Host(const char* gamePath) const { return temp.GamePath(gamePath); }
 
     // The bytes the generated file holds (read through its link).
     Bytes Original(const char* gamePath) const { return velmora_test::ReadBytes(Host(gamePath)); }
@@ -67,6 +62,14 @@ struct DataFolder {
     void PutFolder(const char* gamePath) const {
         Remove(gamePath);
         fs::create_directory(Host(gamePath));
+    }
+    // The file of the given bytes, or an empty folder in its place when there are none.
+    void PutFileOrFolder(const char* gamePath, const std::optional<Bytes>& file) const {
+        if (file) {
+            Put(gamePath, *file);
+        } else {
+            PutFolder(gamePath);
+        }
     }
 };
 

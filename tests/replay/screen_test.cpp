@@ -9,6 +9,7 @@
 
 #include "replay/fnv.h"
 #include "replay/screen.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -98,7 +99,8 @@ TEST(ReplayScreen, BmpHoldsPaletteAndBottomUpRows) {
     for (int i = 0; i < 256; ++i) {
         palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i / 2), static_cast<uint8_t>(255 - i), 5};
     }
-    std::string path = ::testing::TempDir() + "replay_screen_test.bmp";
+    const velmora_test::TempFolder folder("velmora-replay");
+    const std::string path = (folder.path / "screen.bmp").string();
     std::string error;
     ASSERT_TRUE(WriteScreenBmp(path, screen.data(), palette, &error)) << error;
 
@@ -107,7 +109,6 @@ TEST(ReplayScreen, BmpHoldsPaletteAndBottomUpRows) {
     std::vector<uint8_t> bytes(200000);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
     std::fclose(file);
-    std::remove(path.c_str());
 
     const size_t pixelsAt = 14 + 40 + 1024;
     ASSERT_EQ(bytes.size(), pixelsAt + 320 * 240);
@@ -130,7 +131,7 @@ TEST(ReplayScreen, BmpHoldsPaletteAndBottomUpRows) {
     EXPECT_EQ(0, std::memcmp(&bytes[pixelsAt + 239 * 320], &screen[0], 320));
     EXPECT_EQ(0, std::memcmp(&bytes[pixelsAt], &screen[239 * 320], 320));
 
-    EXPECT_FALSE(WriteScreenBmp(::testing::TempDir() + "no-such-folder/x.bmp", screen.data(), palette, &error));
+    EXPECT_FALSE(WriteScreenBmp((folder.path / "no-such-folder" / "x.bmp").string(), screen.data(), palette, &error));
     EXPECT_NE(error.find("no-such-folder"), std::string::npos);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "replay/script.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -174,7 +175,8 @@ TEST(ReplayScript, BadLinesFailNamingTheLine) {
 }
 
 TEST(ReplayScript, LoadsFromFileAndReportsAMissingOne) {
-    std::string path = ::testing::TempDir() + "replay_script_test.txt";
+    const velmora_test::TempFolder folder("velmora-replay");
+    const std::string path = (folder.path / "script.txt").string();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fputs("clock 5\n4 down\npress space\n", file);

@@ -14,6 +14,7 @@
 #include "platform/sdl/sdl_device.h"
 #include "platform/sound.h"
 #include "platform/sound_internal.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ namespace {
 void UseFileAudio(const std::string& file) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    std::remove(file.c_str());
 }
 
 std::vector<int16_t> ReadSamples(const std::string& file) {
@@ -36,7 +36,8 @@ std::vector<int16_t> ReadSamples(const std::string& file) {
 }
 
 TEST(SdlAudio, PlayingBufferIsHeardAtItsPitch) {
-    const std::string file = ::testing::TempDir() + "velmora_sdl_audio-" + std::to_string(getpid()) + ".raw";
+    const velmora_test::TempFolder folder("velmora-sdl-audio");
+    const std::string file = (folder.path / "audio.raw").string();
     UseFileAudio(file);
     SndDevice* dev = SndCreateDevice();
     ASSERT_NE(dev, nullptr) << SDL_GetError();
@@ -88,7 +89,6 @@ TEST(SdlAudio, PlayingBufferIsHeardAtItsPitch) {
     EXPECT_GT(peak, 4000) << "the tone is far too quiet";
     const double hz = rising * static_cast<double>(rate) / frames;
     EXPECT_NEAR(hz, 441.0, 441.0 * 0.02) << "device rate " << rate;
-    std::remove(file.c_str());
 }
 
 // Whether the mixer still counts the buffer as playing (its end not reached).
@@ -149,7 +149,8 @@ TEST(SdlAudio, WithoutASoundOutputTheMixerPlaysIntoSilenceAtThePaceOfSound) {
 }
 
 TEST(SdlAudio, SoundOutlivesTheWindowAndSdlStopsWithTheLastUser) {
-    const std::string file = ::testing::TempDir() + "velmora_sdl_audio_life-" + std::to_string(getpid()) + ".raw";
+    const velmora_test::TempFolder folder("velmora-sdl-audio");
+    const std::string file = (folder.path / "audio.raw").string();
     UseFileAudio(file);
     ASSERT_TRUE(DevWindowCreate("Velmora", 320, 240));
     ASSERT_TRUE(DevAudioOpen());
@@ -163,7 +164,6 @@ TEST(SdlAudio, SoundOutlivesTheWindowAndSdlStopsWithTheLastUser) {
     EXPECT_GT(ReadSamples(file).size(), before) << "the sound stopped with the window";
     DevAudioClose();
     EXPECT_EQ(SDL_WasInit(0), 0u);
-    std::remove(file.c_str());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 #include "platform/sdl/sdl_present.h"
 #include "sdl_fixture.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "x11_readback.h"
 
 namespace {
@@ -102,7 +102,7 @@ void ExpectShown(const SDL_Rect& area, const std::vector<uint8_t>& pixels, int w
 // without user_data/, so no scaling choice is read or kept.
 class PresentPathTest : public SdlWindowTest {
 protected:
-    PresentPathTest() : folder_("velmora_sdl_present", false) {}
+    PresentPathTest() : folder_("velmora-sdl-present", false) {}
 
     void OpenDisplay(SdlPresentPath path) {
         setenv("VELMORA_PRESENT", PathName(path), 1);
@@ -119,7 +119,7 @@ protected:
     }
 
 private:
-    TempFolder folder_;
+    velmora_test::WorkingFolder folder_;
 };
 
 struct PresentCase {

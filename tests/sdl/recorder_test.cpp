@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include "platform/sdl/sdl_device.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void Frame(uint32_t downKeys, bool joystick = false, JoyReading joy = {}) {
 constexpr uint32_t kLeft = 1, kUp = 4, kZ = 16, kX = 32;
 
 TEST(FlightRecorder, WritesTheRunAsAReplayScript) {
-    TempFolder folder("velmora_recorder_script");
+    velmora_test::WorkingFolder folder("velmora-recorder-script");
     std::ofstream(kFile) << "1 left\n# the run before\n";
 
     SdlRecordStart();
@@ -83,7 +83,7 @@ TEST(FlightRecorder, WritesTheRunAsAReplayScript) {
 }
 
 TEST(FlightRecorder, WritesAsTheRunGoesOn) {
-    TempFolder folder("velmora_recorder_flush");
+    velmora_test::WorkingFolder folder("velmora-recorder-flush");
     SdlRecordStart();
     SdlRecordClock(7);
     for (int i = 0; i < 1000; ++i) {
@@ -97,7 +97,7 @@ TEST(FlightRecorder, WritesAsTheRunGoesOn) {
 }
 
 TEST(FlightRecorder, StopsAtItsSizeLimitAndSaysWhere) {
-    TempFolder folder("velmora_recorder_limit");
+    velmora_test::WorkingFolder folder("velmora-recorder-limit");
     SdlRecordStart();
     SdlRecordClock(1);
     // Every frame differs from the one before: one line each, until the file is full.
@@ -126,7 +126,7 @@ TEST(FlightRecorder, StopsAtItsSizeLimitAndSaysWhere) {
 }
 
 TEST(FlightRecorder, OutsideADataFolderNothingIsWritten) {
-    TempFolder folder("velmora_recorder_elsewhere", false);
+    velmora_test::WorkingFolder folder("velmora-recorder-elsewhere", false);
     SdlRecordStart();
     SdlRecordClock(1);
     Frame(kLeft);

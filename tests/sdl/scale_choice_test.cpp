@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 #include "platform/sdl/sdl_present.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(SdlScaleChoice, TheFileHoldsOneWordAndALineEnd) {
 
 // Whatever is found in the file's place, the display opens; only a choice turns whole-number scaling on.
 TEST(SdlScaleChoice, DamagedOrMissingFilesLeaveTheDefault) {
-    TempFolder folder("velmora_sdl_scale_choice");
+    velmora_test::WorkingFolder folder("velmora-sdl-scale-choice");
     struct Case {
         const char* what;
         std::string content;  // empty with folderInstead: a folder where the file should be
@@ -73,7 +73,7 @@ TEST(SdlScaleChoice, DamagedOrMissingFilesLeaveTheDefault) {
 
 TEST(SdlScaleChoice, SwitchingKeepsTheChoiceOnlyWhereUserDataExists) {
     {
-        TempFolder folder("velmora_sdl_scale_kept");
+        velmora_test::WorkingFolder folder("velmora-sdl-scale-kept");
         SdlLoadScaleChoice();
         SdlToggleWholeScale();
         EXPECT_TRUE(SdlWholeScale());
@@ -85,7 +85,7 @@ TEST(SdlScaleChoice, SwitchingKeepsTheChoiceOnlyWhereUserDataExists) {
         EXPECT_EQ(std::distance(fs::directory_iterator("user_data"), fs::directory_iterator()), 1)
             << "a temporary file was left behind";
     }
-    TempFolder folder("velmora_sdl_scale_run", false);
+    velmora_test::WorkingFolder folder("velmora-sdl-scale-run", false);
     SdlLoadScaleChoice();
     SdlToggleWholeScale();
     EXPECT_TRUE(SdlWholeScale()) << "the choice holds for the run";

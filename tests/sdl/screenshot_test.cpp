@@ -11,7 +11,7 @@
 #include <vector>
 #include "sdl_fixture.h"
 #include "support/command_output.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ std::string ReadAll(const fs::path& path) {
 
 class ScreenshotTest : public SdlWindowTest {
 protected:
-    ScreenshotTest() : folder_("velmora_sdl_screenshot") {}
+    ScreenshotTest() : folder_("velmora-sdl-screenshot") {}
 
     // A 320x240 picture shown in the mode of the given width: the 640x480 mode doubles each pixel, as
     // the game's presentation does. Answers the logical picture's colours, row after row, as RGB bytes.
@@ -73,7 +73,7 @@ protected:
         EXPECT_TRUE(OfKind(Drain(), MSG_KEYDOWN).empty()) << "F12 reached the game";
     }
 
-    TempFolder folder_;
+    velmora_test::WorkingFolder folder_;
     PalEntry palette_[256];
 };
 
@@ -144,7 +144,7 @@ TEST_F(ScreenshotTest, NeverReplacesAFile) {
 // a folder of its own beside it, and standard error says where.
 TEST_F(ScreenshotTest, WithoutUserDataTheShotGoesBesideItAndMakesNoUserData) {
     Show(320);
-    TempFolder bare("velmora_sdl_screenshot_bare", false);
+    velmora_test::WorkingFolder bare("velmora-sdl-screenshot-bare", false);
     ::testing::internal::CaptureStderr();
     PressF12();
     const std::string said = ::testing::internal::GetCapturedStderr();

@@ -8,7 +8,7 @@
 #include <vector>
 #include "sdl_fixture.h"
 #include "support/command_output.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/sdl/sdl_wm.h"
 #include "x11_window.h"
 
@@ -83,7 +83,7 @@ TEST(SdlWindowIcon, TheDataFoldersIconIsTheWindowsIcon) {
     if (std::system("command -v xprop >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "xprop is needed to read the icon back";
     }
-    TempFolder folder("velmora_sdl_icon_set", false);
+    velmora_test::WorkingFolder folder("velmora-sdl-icon-set", false);
     std::filesystem::create_directories("icon");
     std::filesystem::copy_file(VELMORA_GAME_DIR "/icon/velmora.bmp", "icon/velmora.bmp");
     SDL_Surface* bmp = SDL_LoadBMP("icon/velmora.bmp");
@@ -121,7 +121,7 @@ TEST(SdlWindowIcon, TheDataFoldersIconIsTheWindowsIcon) {
 // The icon comes from the data folder; a broken or missing file leaves the window without one.
 TEST(SdlWindowIcon, BrokenOrMissingIconStillMakesTheWindow) {
     namespace fs = std::filesystem;
-    TempFolder folder("velmora_sdl_icon", false);
+    velmora_test::WorkingFolder folder("velmora-sdl-icon", false);
     fs::create_directories("icon");
     for (const char* content : {"", "BM", "BM\x7f\x7f\x7f\x7fnot a picture"}) {
         std::ofstream("icon/velmora.bmp", std::ios::binary) << content;

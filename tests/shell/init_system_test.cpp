@@ -25,7 +25,7 @@ protected:
 
 struct ModeCase {
     const char* name;
-    std::optional<std::string> setting;  // Setting.ini, when there is one
+    std::optional<SettingFile> setting;  // Setting.ini, when there is one
     bool offer320;
     uint32_t hz;
     int32_t width;   // the display mode that results
@@ -35,11 +35,11 @@ struct ModeCase {
 TEST_F(StartUp, ChoosesTheDisplayModeFromTheSettingAndTheDisplay) {
     const ModeCase cases[] = {
         {"no settings file", std::nullopt, true, 60, 320, 1},
-        {"zero at 85 Hz", "mode=0\r\n", true, 85, 320, 0},
-        {"one selects the doubled screen", "mode=1\r\n", true, 85, 640, 1},
-        {"minus three is non-zero", "mode=-3\n", true, 60, 640, 1},
-        {"letters read as zero", "mode=big\n", true, 85, 320, 0},
-        {"a file ending on its digit gives no value", "mode=1", true, 85, 320, 0},
+        {"zero at 85 Hz", SettingFile{"0", "\r\n"}, true, 85, 320, 0},
+        {"one selects the doubled screen", SettingFile{"1", "\r\n"}, true, 85, 640, 1},
+        {"minus three is non-zero", SettingFile{"-3"}, true, 60, 640, 1},
+        {"letters read as zero", SettingFile{"big"}, true, 85, 320, 0},
+        {"a file ending on its digit gives no value", SettingFile{"1", ""}, true, 85, 320, 0},
         {"a display without 320x240", std::nullopt, false, 85, 640, 1},
     };
     for (const ModeCase& c : cases) {
@@ -47,7 +47,7 @@ TEST_F(StartUp, ChoosesTheDisplayModeFromTheSettingAndTheDisplay) {
         velmora_test::ResetGlobals();
         GameFolder folder(true);
         if (c.setting) {
-            velmora_test::WriteText(folder / "Setting.ini", *c.setting);
+            c.setting->WriteTo(folder.temp.path);
         }
         HeadlessOfferModes(c.offer320, true);
         HeadlessSetRefreshRate(c.hz, true);

@@ -92,11 +92,11 @@ TEST(LoadSetting, ReadsSettingIniFromTheWorkingFolder) {
     EXPECT_FALSE(LoadSetting(&value)) << "no file";
     EXPECT_EQ(value, 77);
 
-    WriteText(folder / "Setting.ini", "screen mode = 1\r\n");
+    SettingFile{" 1", "\r\n", "screen mode "}.WriteTo(folder.temp.path);  // blanks around the "="
     EXPECT_TRUE(LoadSetting(&value));
     EXPECT_EQ(value, 1);
 
-    WriteText(folder / "Setting.ini", "screen mode = 1");
+    SettingFile{"1", ""}.WriteTo(folder.temp.path);  // no line end: the value is not taken
     value = 77;
     EXPECT_FALSE(LoadSetting(&value));
     EXPECT_EQ(value, 77);

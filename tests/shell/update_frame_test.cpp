@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "support/game_dir.h"
+#include "support/shown_frame.h"
 
 namespace {
 
 using velmora_test::Frame;
-using velmora_test::SurfacePixels;
 
 class FrameStep : public ::testing::Test {
 protected:
@@ -31,54 +31,24 @@ protected:
     }
 };
 
-struct PresentCase {
-    const char* name;
-    bool offer320;
-    uint32_t hz;
-    bool hzReadable;
-    int32_t noFlip;   // what start-up decides
-    int shownWidth;
-    bool flips;       // the chain turns: the back buffer then names another surface
-};
-
-TEST_F(FrameStep, PresentsByTheDisplayAndTheRefreshRate) {
-    const PresentCase cases[] = {
-        {"320 at 85 Hz flips", true, 85, true, 0, 320, true},
-        {"320 at 82 Hz flips", true, 82, true, 0, 320, true},
-        {"320 at 60 Hz copies", true, 60, true, 1, 320, false},
-        {"320 with an unreadable rate copies", true, 85, false, 1, 320, false},
-        {"640 doubles whatever the rate", false, 85, true, 1, 640, false},
-    };
-    for (const PresentCase& c : cases) {
-        SCOPED_TRACE(c.name);
+// How each display and refresh rate presents is the graphics tests' to show; here, that the frame step
+// hands the finished frame to the display, whichever way it goes.
+TEST_F(FrameStep, PresentsTheFinishedFrame) {
+    for (const uint32_t hz : {85u, 60u}) {  // a flip, then a copy
+        SCOPED_TRACE(testing::Message() << hz << " Hz");
         velmora_test::ResetGlobals();
         SceneNo = 2;
-        HeadlessOfferModes(c.offer320, true);
-        HeadlessSetRefreshRate(c.hz, c.hzReadable);
+        HeadlessSetRefreshRate(hz, true);
         ASSERT_TRUE(DDInit(DisplayModes));
         DDChoosePresentation();
-        EXPECT_EQ(NoFlip, c.noFlip);
 
         DrawPattern();
         const uint64_t before = HeadlessLastFrame().presented;
         ASSERT_TRUE(Frame());
         const HeadlessFrame& shown = HeadlessLastFrame();
         EXPECT_EQ(shown.presented, before + 1);
-        ASSERT_EQ(shown.width, c.shownWidth);
-        const int scale = c.shownWidth / 320;
-        int wrong = 0;
-        for (int y = 0; y < 240 * scale; ++y) {
-            for (int x = 0; x < 320 * scale; ++x) {
-                wrong += shown.pixels[size_t(y) * size_t(shown.width) + size_t(x)] != Pattern(x / scale, y / scale);
-            }
-        }
-        EXPECT_EQ(wrong, 0);
-
-        // A copy leaves the picture in the back buffer; a flip hands the game the next surface.
-        const std::vector<uint8_t> back = SurfacePixels(BackBuffer);
-        ASSERT_GE(back.size(), size_t(320 * 240));
-        const bool kept = back[0] == Pattern(0, 0) && back[size_t(BackBuffer.width) * 100 + 100] == Pattern(100, 100);
-        EXPECT_EQ(kept, !c.flips);
+        ASSERT_EQ(shown.width, 320);
+        EXPECT_EQ(velmora_test::PixelsUnlike(shown, Pattern), 0);
         DDRelease();
     }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/game_dir.h"
+#include "support/shown_frame.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
 
     // The pause blip as the only sound group, made from a tiny sound file.
     void MakePauseSound(const velmora_test::GameFolder& folder) {
-        velmora_test::WriteBytes(folder / "pause.wav", velmora_test::TinyWave());
+        velmora_test::WriteBytes(folder / "pause.wav", PcmWave8(SquareWave8(64)));
         ASSERT_TRUE(DS_Init(22050, 8, 1));
         ASSERT_TRUE(DSCreateBufferGropeFromFile(&SoundGroups[SE_PAUSE], "pause.wav", 1, 0));
         HeadlessClearSoundCalls();
@@ -179,14 +180,7 @@ TEST_F(WindowProcedure, PaintShowsTheLogicalScreenOnTheWholeVisibleSurfaceOnceRu
         EXPECT_EQ(frame.presented, shown + 1);
         ASSERT_EQ(frame.width, c.width);
         ASSERT_EQ(frame.height, c.height);
-        const int scale = c.width / 320;
-        int wrong = 0;
-        for (int y = 0; y < c.height; ++y) {
-            for (int x = 0; x < c.width; ++x) {
-                wrong += frame.pixels[size_t(y) * size_t(c.width) + size_t(x)] != logical(x / scale, y / scale);
-            }
-        }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(velmora_test::PixelsUnlike(frame, logical), 0);
     }
 }
 

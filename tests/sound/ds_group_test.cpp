@@ -49,7 +49,7 @@ TEST_F(DSGroupTest, SecondCallFillsOnlyTheEmptyGroups) {
     // Only the appearance sound is still on disk: loading any other one again would fail.
     for (int id = 0; id < SOUND_COUNT; ++id) {
         if (id != SE_APPEAR) {
-            std::filesystem::remove(HostPath(FileHostPath(SoundTable[id].fileName)));
+            std::filesystem::remove(dir_.GamePath(SoundTable[id].fileName));
         }
     }
     EXPECT_EQ(DSCreateBufferGroup(SoundGroups, SoundTable), 1);
@@ -100,7 +100,7 @@ TEST_F(DSGroupTest, EachFailureNamesItsStepAndFileAndLeavesTheRestEmpty) {
         if (c.point != FAULT_COUNT) {
             HeadlessFailAt(c.point, c.nth);
         } else if (c.file.empty()) {
-            std::filesystem::remove(HostPath(FileHostPath(SoundTable[c.failingId].fileName)));
+            std::filesystem::remove(dir_.GamePath(SoundTable[c.failingId].fileName));
         } else {
             WriteGameFile(SoundTable[c.failingId].fileName, c.file);
         }

@@ -99,69 +99,57 @@ TEST_F(DSPlayTest, VolumeAndPanAreClampedAndRelativeOnlyForOne) {
     EXPECT_EQ(DSGetPan(group, 2), 0);
 }
 
-// The first seed from `from` on whose next draw passes (or misses) the one-in-700 gate.
-uint32_t FindSeed(uint32_t from, bool open) {
-    for (uint32_t seed = from;; ++seed) {
-        SeedRandom(seed);
-        if ((Rand() % 700 == 0) == open) {
-            return seed;
-        }
-    }
-}
+// The ambient voice for a few seeds, pinned from a run of the game: one draw in 700 opens the gate, then
+// the voice, its volume (-1000 to 0) and its pan (-5000 to 5000) are drawn, in that order; `after` is the
+// generator's state once it is done, the same with a sound device and without one.
+struct AmbientCase {
+    uint32_t seed;
+    int voice;  // -1: the gate stays shut
+    int32_t volume;
+    int32_t pan;
+    uint32_t after;
+};
+
+const AmbientCase kAmbient[] = {
+    {417u, SE_GROAN, -771, 4830, 0xA666F4B5u},
+    {1060u, SE_DEVIL_CHILD, -661, 1044, 0x3EADB028u},
+    {2775u, SE_HELP, -686, 4714, 0x7414BECBu},
+    {0u, -1, 0, 0, 0x00269EC3u},  // the first draw of seed 0 is 38: one draw, and silence
+};
 
 TEST_F(DSPlayTest, AmbientVoiceDrawsGateVoiceVolumePanInOrder) {
     StartSound();
     for (int id = SE_SCREAM; id <= SE_HELP; ++id) {
         SoundGroups[id].nextBuffer = 2;  // the voice must use the group's next buffer
     }
-    // Two open gates, so different voices and levels are seen.
-    uint32_t seed = 0;
-    for (int round = 0; round < 2; ++round) {
-        seed = FindSeed(seed + 1, true);
-        SeedRandom(seed);
-        Rand();
-        const int id = SE_SCREAM + Rand() % 4;
-        const int32_t volume = Rand() % 1001 - 1000;
-        const int32_t pan = Rand() % 10001 - 5000;
-        const uint32_t after = RandState;
-
-        SeedRandom(seed);
+    for (const AmbientCase& c : kAmbient) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+        SeedRandom(c.seed);
         HeadlessClearSoundCalls();
-        const int32_t turn = SoundGroups[id].nextBuffer;
-        SndBuffer* buffer = SoundGroups[id].buffers[turn];
         PlayAmbientVoice();
-        std::vector<Call> expected = {{SOUND_SET_VOLUME, buffer, volume}, {SOUND_SET_PAN, buffer, pan}};
+        EXPECT_EQ(RandState, c.after) << std::hex << RandState;
+        if (c.voice < 0) {
+            EXPECT_TRUE(HeadlessSoundCalls().empty());
+            continue;
+        }
+        SoundGroup& group = SoundGroups[c.voice];
+        SndBuffer* buffer = group.buffers[2];
+        std::vector<Call> expected = {{SOUND_SET_VOLUME, buffer, c.volume}, {SOUND_SET_PAN, buffer, c.pan}};
         ExpectRestart(&expected, buffer);
-        EXPECT_EQ(Calls(), expected) << "seed " << seed;
-        EXPECT_EQ(RandState, after);
-        EXPECT_EQ(SoundGroups[id].nextBuffer, (turn + 1) % 3);
-        EXPECT_GE(volume, -1000);
-        EXPECT_LE(volume, 0);
+        EXPECT_EQ(Calls(), expected);
+        EXPECT_EQ(group.nextBuffer, 0);
+        group.nextBuffer = 2;
     }
-
-    // A closed gate plays nothing and draws once.
-    const uint32_t closed = FindSeed(0, false);
-    SeedRandom(closed);
-    Rand();
-    const uint32_t afterOne = RandState;
-    SeedRandom(closed);
-    HeadlessClearSoundCalls();
-    PlayAmbientVoice();
-    EXPECT_TRUE(HeadlessSoundCalls().empty());
-    EXPECT_EQ(RandState, afterOne);
 }
 
 TEST_F(DSPlayTest, AmbientVoiceDrawsTheSameWithoutADevice) {
     // The course of a game for a seed must not depend on the sound device.
-    const uint32_t seed = FindSeed(0, true);
-    SeedRandom(seed);
-    for (int i = 0; i < 4; ++i) {
-        Rand();
+    for (const AmbientCase& c : kAmbient) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+        SeedRandom(c.seed);
+        PlayAmbientVoice();
+        EXPECT_EQ(RandState, c.after);
     }
-    const uint32_t after = RandState;
-    SeedRandom(seed);
-    PlayAmbientVoice();
-    EXPECT_EQ(RandState, after);
     EXPECT_TRUE(HeadlessSoundCalls().empty());
 }
 

@@ -5,30 +5,20 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <unistd.h>
-
-#include "platform/files.h"
-#include "platform/host/host.h"
 #include "platform/headless/headless.h"
 #include "platform/sound_internal.h"
 #include "sound/sound.h"
-#include "wav_builder.h"
+#include "support/file_builders.h"
+#include "support/temp_folder.h"
 
 class SoundFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         HeadlessReset();
         ResetSoundGlobals();
-        namespace fs = std::filesystem;
-        static int serial = 0;
-        dir_ = fs::temp_directory_path() /
-               ("velmora-sound-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        fs::create_directories(dir_ / "wave");
-        before_ = fs::current_path();
-        fs::current_path(dir_);
+        dir_.Enter();
         for (int id = 0; id < SOUND_COUNT; ++id) {
             // Each sound a different length, so buffers of different sounds are told apart.
             WriteGameFile(SoundTable[id].fileName, PcmWave8(SquareWave8(2000 + 100 * size_t(id))));
@@ -38,14 +28,10 @@ protected:
     void TearDown() override {
         DS_Release();
         ResetSoundGlobals();
-        std::filesystem::current_path(before_);
-        std::filesystem::remove_all(dir_);
     }
 
-    static void WriteGameFile(const char* gamePath, const Bytes& bytes) {
-        std::ofstream out(HostPath(FileHostPath(gamePath)), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    // Writes a file by the game's path for it, inside the private folder.
+    void WriteGameFile(const char* gamePath, const Bytes& bytes) const { dir_.WriteGameFile(gamePath, bytes); }
 
     // The device opened and all eleven groups made, as start-up leaves them.
     static void StartSound() {
@@ -73,6 +59,5 @@ protected:
         return live;
     }
 
-    std::filesystem::path dir_;
-    std::filesystem::path before_;
+    velmora_test::TempFolder dir_{"velmora-sound"};
 };

@@ -2,15 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "platform/headless/headless.h"
 #include "sound/sound.h"
-#include "wav_builder.h"
+#include "support/file_builders.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -123,16 +120,9 @@ TEST_F(WaveFileTest, FailedSampleAllocationIsARejection) {
 }
 
 TEST_F(WaveFileTest, ReadsFilesByGamePathAndFailsOnMissingOrUnreadableOnes) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("velmora-wave-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "wave");
-    {
-        const Bytes file = PcmWave8(kSamples);
-        std::ofstream(dir / "wave" / fs::path(u8"音.wav"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    }
-    const fs::path before = fs::current_path();
-    fs::current_path(dir);
+    velmora_test::TempFolder dir("velmora-wave");
+    dir.WriteGameFile("wave\\音.wav", PcmWave8(kSamples));
+    dir.Enter();
 
     WaveData wave = {};
     EXPECT_TRUE(LoadWaveFile("wave\\音.wav", &wave));
@@ -142,9 +132,6 @@ TEST_F(WaveFileTest, ReadsFilesByGamePathAndFailsOnMissingOrUnreadableOnes) {
     HeadlessFailAt(FAULT_FILE_READ, 1);
     EXPECT_FALSE(LoadWaveFile("wave\\音.wav", &wave));
     EXPECT_EQ(wave.samples, nullptr);
-
-    fs::current_path(before);
-    fs::remove_all(dir);
 }
 
 }  // namespace

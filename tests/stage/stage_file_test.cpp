@@ -164,12 +164,13 @@ TEST_F(StageFile, OutOfMemoryShowsTheBoxAndAsksToClose) {
 }
 
 TEST_F(StageFile, LoadsFromTheDataFolderAndFailsQuietlyWithoutAFile) {
-    TempDir dir;
+    velmora_test::TempFolder dir("velmora-stage");
+    dir.Enter();
     EXPECT_FALSE(LoadMapData(&StageMap, StageFiles[0]));
     EXPECT_TRUE(HeadlessMessageBoxes().empty());
 
     StageBytes file = PatternedStage();
-    TempDir::Write(StageFiles[0], file.bytes);
+    dir.WriteGameFile(StageFiles[0], file.bytes);
     ASSERT_TRUE(LoadMapData(&StageMap, StageFiles[0]));
     EXPECT_EQ(StageMap.width, 32);
     EXPECT_EQ(TileAt(5, 7), file.At(5, 7));

@@ -9,7 +9,7 @@ class StageSetup : public StageTest {
 protected:
     void SetUp() override {
         StageTest::SetUp();
-        dir_ = std::make_unique<TempDir>();
+        dir_.Enter();
         const struct {
             int slot;
             int32_t w;
@@ -17,7 +17,7 @@ protected:
         } art[] = {{SLOT_MAPCHIP, 256, 64},   {SLOT_CHARA, 192, 128},     {SLOT_ENEMY, 384, 128},
                    {SLOT_ACCESSORY, 224, 32}, {SLOT_FIXED_TEXT, 96, 64}, {SLOT_CIRCLE_MASK, 320, 240}};
         for (const auto& a : art) {
-            TempDir::Write(BitmapTable[a.slot].fileName, FlatBitmap(a.w, a.h, uint8_t(10 + a.slot)));
+            dir_.WriteGameFile(BitmapTable[a.slot].fileName, FlatBitmap(a.w, a.h, uint8_t(10 + a.slot)));
         }
         stage_ = StageBytes(64, 64, 0);
         for (int i = 0; i < 5; ++i) {
@@ -26,15 +26,10 @@ protected:
         for (int32_t c = 0; c < 64; ++c) {
             stage_.At(c, 20) = 1;  // a wall across the stage
         }
-        TempDir::Write(StageFiles[0], stage_.bytes);
+        dir_.WriteGameFile(StageFiles[0], stage_.bytes);
         StartDisplay();
     }
-    void TearDown() override {
-        StageTest::TearDown();
-        dir_.reset();
-    }
-
-    std::unique_ptr<TempDir> dir_;
+    velmora_test::TempFolder dir_{"velmora-stage"};
     StageBytes stage_{1, 1, 0};
 };
 
@@ -102,7 +97,7 @@ TEST_F(StageSetup, EachFailingStepStopsTheSetUpWithItsText) {
         StageNo = 1;
         HeadlessFailAt(FAULT_SURFACE_SYSTEM, 0);
         HeadlessFailAt(FAULT_MEM_ALLOC, 0);
-        TempDir::Write(BitmapTable[SLOT_CIRCLE_MASK].fileName, FlatBitmap(320, 240, 17));
+        dir_.WriteGameFile(BitmapTable[SLOT_CIRCLE_MASK].fileName, FlatBitmap(320, 240, 17));
     }
 }
 

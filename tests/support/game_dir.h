@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "support/file_builders.h"
 #include "support/game_reset.h"
+#include "support/temp_folder.h"
 #include "actors/enemy.h"
 #include "actors/player.h"
 #include "common/common.h"
@@ -29,32 +31,6 @@ namespace velmora_test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder; removed with everything in it when dropped.
-struct TempFolder {
-    fs::path path;
-
-    TempFolder() {
-        // Named by the process and a count; a name another run left behind is passed over.
-        static unsigned serial = 0;
-        for (int attempt = 0; attempt < 1000 && path.empty(); ++attempt) {
-            const fs::path name = fs::temp_directory_path() /
-                                  ("velmora-shell-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-            std::error_code ec;
-            if (fs::create_directory(name, ec)) {
-                path = name;
-            }
-        }
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path.empty()) {
-            fs::remove_all(path, ec);
-        }
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-};
-
 // A link to `target` at `place`, or a copy where the system makes no links (Windows without the right).
 inline void LinkOrCopy(const fs::path& target, const fs::path& place) {
     std::error_code ec;
@@ -69,8 +45,7 @@ inline void LinkOrCopy(const fs::path& target, const fs::path& place) {
 }
 
 inline void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    WriteFileBytes(file, bytes);
 }
 
 inline void WriteText(const fs::path& file, const std::string& text) {
@@ -108,11 +83,9 @@ inline void ReleaseEverything() {
 // test can take one away), wave/ and data/ link to the generated folders, user_data/ is empty and
 // Setting.ini holds what the test asks for. The working directory is restored when dropped.
 struct GameFolder {
-    TempFolder temp;
-    fs::path previous;
+    TempFolder temp{"velmora-game"};
 
     explicit GameFolder(bool withData) {
-        previous = fs::current_path();
         if (withData) {
             const fs::path source = GeneratedGameDir();
             fs::create_directory(temp.path / "bmp");
@@ -123,11 +96,7 @@ struct GameFolder {
             LinkOrCopy(source / "data", temp.path / "data");
         }
         fs::create_directory(temp.path / "user_data");
-        fs::current_path(temp.path);
-    }
-    ~GameFolder() {
-        std::error_code ec;
-        fs::current_path(previous, ec);
+        temp.Enter();
     }
     fs::path operator/(const char* name) const {
         return temp.path / fs::u8path(name);
@@ -200,33 +169,6 @@ inline std::vector<uint8_t> SurfacePixels(const GfxSurface& record) {
     }
     DispUnlock(record.surface);
     return pixels;
-}
-
-// A small 8-bit mono PCM sound, enough for a sound group.
-inline std::vector<uint8_t> TinyWave() {
-    std::vector<uint8_t> w;
-    auto u32 = [&w](uint32_t v) {
-        for (int i = 0; i < 4; ++i) w.push_back(uint8_t(v >> (8 * i)));
-    };
-    auto u16 = [&w](uint16_t v) {
-        w.push_back(uint8_t(v));
-        w.push_back(uint8_t(v >> 8));
-    };
-    const uint32_t samples = 64;
-    w.insert(w.end(), {'R', 'I', 'F', 'F'});
-    u32(4 + 8 + 16 + 8 + samples);
-    w.insert(w.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(22050);
-    u32(22050);
-    u16(1);
-    u16(8);
-    w.insert(w.end(), {'d', 'a', 't', 'a'});
-    u32(samples);
-    for (uint32_t i = 0; i < samples; ++i) w.push_back(uint8_t(128 + (i % 2 ? 20 : -20)));
-    return w;
 }
 
 }  // namespace velmora_test

@@ -1,6 +1,6 @@
-// Shared by the stage and actor tests: stage files built in memory, the reset of every global the stage
-// and the actors touch, a player put where a test wants it, sound groups of one short buffer each, the
-// display on the memory device, and the game's random generator stepped on its own to foresee draws.
+// Shared by the stage and actor tests: the reset of every global the stage and the actors touch, grids
+// loaded from stage files built in memory, a player put where a test wants it, sound groups of one short
+// buffer each, and the display on the memory device.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_builders.h"
 #include "support/game_dir.h"
 #include "support/game_reset.h"
 #include "actors/draw.h"
@@ -36,47 +37,6 @@ namespace stage_test {
 
 constexpr int32_t PX = 65536;  // one pixel in 16.16
 
-// The game's generator, stepped on a copy of its state: what the next draws will be.
-struct Draws {
-    uint32_t state;
-    int32_t Next() {
-        state = state * 214013u + 2531011u;
-        return int32_t((state >> 16) & 32767u);
-    }
-};
-
-// A stage file: 524 leading bytes, the 60-byte header, then the grid row by row.
-struct StageBytes {
-    int32_t width;
-    int32_t height;
-    std::vector<uint8_t> bytes;
-
-    StageBytes(int32_t w, int32_t h, uint8_t fill) : width(w), height(h) {
-        bytes.assign(584 + size_t(w) * size_t(h), fill);
-        std::fill(bytes.begin(), bytes.begin() + 584, uint8_t(0));
-        SetHeader(0, w);
-        SetHeader(1, h);
-        SetHeader(2, w * 32);
-        SetHeader(3, h * 32);
-    }
-    void SetHeader(int index, int32_t value) {
-        const uint32_t v = uint32_t(value);
-        for (int b = 0; b < 4; ++b) {
-            bytes[524 + size_t(index) * 4 + size_t(b)] = uint8_t(v >> (8 * b));
-        }
-    }
-    uint8_t& At(int32_t col, int32_t row) {
-        return bytes[584 + size_t(row) * size_t(width) + size_t(col)];
-    }
-    int Count(uint8_t code) const {
-        int n = 0;
-        for (size_t i = 584; i < bytes.size(); ++i) {
-            n += bytes[i] == code ? 1 : 0;
-        }
-        return n;
-    }
-};
-
 // Tiles of the loaded grid with the given code.
 inline int CountTiles(uint8_t code) {
     int n = 0;
@@ -97,42 +57,6 @@ inline std::vector<const Enemy*> Enemies() {
         out.push_back(&n->enemy);
     }
     return out;
-}
-
-// An 8-bit bitmap file of one index throughout, with a grey-ramp colour table.
-inline std::vector<uint8_t> FlatBitmap(int32_t w, int32_t h, uint8_t index) {
-    const uint32_t stride = (uint32_t(w) + 3u) & ~3u;
-    const uint32_t offset = 14 + 40 + 1024;
-    const uint32_t size = offset + stride * uint32_t(h);
-    std::vector<uint8_t> b(size, 0);
-    auto put16 = [&](size_t at, uint32_t v) {
-        b[at] = uint8_t(v);
-        b[at + 1] = uint8_t(v >> 8);
-    };
-    auto put32 = [&](size_t at, uint32_t v) {
-        put16(at, v & 0xFFFF);
-        put16(at + 2, v >> 16);
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, size);
-    put32(10, offset);
-    put32(14, 40);
-    put32(18, uint32_t(w));
-    put32(22, uint32_t(h));
-    put16(26, 1);
-    put16(28, 8);
-    put32(34, stride * uint32_t(h));
-    put32(46, 256);
-    for (uint32_t i = 0; i < 256; ++i) {
-        b[54 + i * 4] = uint8_t(i);
-        b[54 + i * 4 + 1] = uint8_t(i);
-        b[54 + i * 4 + 2] = uint8_t(i);
-    }
-    for (int32_t y = 0; y < h; ++y) {
-        std::memset(&b[offset + uint32_t(y) * stride], index, size_t(w));
-    }
-    return b;
 }
 
 class StageTest : public ::testing::Test {
@@ -273,36 +197,6 @@ protected:
     }
 
     bool displayUp_ = false;
-};
-
-// A private working directory for tests that read files; the old one comes back when dropped.
-struct TempDir {
-    std::filesystem::path path;
-    std::filesystem::path previous;
-
-    TempDir() {
-        namespace fs = std::filesystem;
-        static int serial = 0;
-        path = fs::temp_directory_path() /
-               ("velmora-stage-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        fs::create_directories(path / "bmp");
-        fs::create_directories(path / "data");
-        previous = fs::current_path();
-        fs::current_path(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::current_path(previous, ec);
-        std::filesystem::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    // Writes a file by its game path ("data\\...").
-    static void Write(const char* gamePath, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(HostPath(FileHostPath(gamePath)), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
 };
 
 }  // namespace stage_test
