@@ -52,8 +52,9 @@ void WinDestroy();
 // beside the picture); the picture itself is left as the game draws it. Ignored without a window.
 void WinSetTitle(const char* title);
 
-// The message loop (the shell's MessageLoopStep): takes the oldest waiting message into *out and answers true, or answers false when
-// none is waiting. Also the point where the device shows the frame drawn since the last call.
+// The message loop (the shell's MessageLoopStep): takes the oldest waiting message into *out and
+// answers true, or answers false when none is waiting. Also the point where the device shows the frame
+// drawn since the last call.
 bool WinPeekMessage(WinMessage* out);
 
 // The message loop (MessageLoopStep), while the game is inactive: blocks until a message is waiting.
