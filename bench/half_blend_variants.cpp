@@ -64,8 +64,8 @@ struct Locked {
 
 // What every variant does first: false, drawing nothing, without a table or a source, or when a surface
 // will not lock; else both surfaces locked (UnlockBoth undoes it) and the cell clipped against them.
-bool LockCell(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src, int32_t sx,
-              int32_t sy, const uint8_t* table, Locked* out) {
+bool LockCell(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src, int32_t sx, int32_t sy,
+              const uint8_t* table, Locked* out) {
     if (table == nullptr || src == nullptr || !DDLockSurface(dest, &out->to)) {
         return false;
     }

@@ -29,8 +29,8 @@ enum class LoopEnd {
 
 struct LoopRun {
     LoopEnd end = LoopEnd::Frames;
-    int frames = 0;       // frames that ran (a failed one not counted)
-    WinMessage last{};    // the last message taken (the quit message when end is Quit)
+    int frames = 0;     // frames that ran (a failed one not counted)
+    WinMessage last{};  // the last message taken (the quit message when end is Quit)
 };
 
 // Passes of WinMain's loop until `frames` frames have run through `frameStep` and the loop has then
