@@ -54,19 +54,27 @@ inline void BlendPixel(uint8_t* d, uint8_t s, const uint8_t* table) {
     }
 }
 
+// A cell's copy with both surfaces locked: the rows and columns of the cell that lie inside both.
 struct Locked {
     DispLockInfo to;
     DispLockInfo from;
+    Span rows;
+    Span columns;
 };
 
-bool LockBoth(GfxSurface* dest, GfxSurface* src, Locked* out) {
-    if (!DDLockSurface(dest, &out->to)) {
+// What every variant does first: false, drawing nothing, without a table or a source, or when a surface
+// will not lock; else both surfaces locked (UnlockBoth undoes it) and the cell clipped against them.
+bool LockCell(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src, int32_t sx, int32_t sy,
+              const uint8_t* table, Locked* out) {
+    if (table == nullptr || src == nullptr || !DDLockSurface(dest, &out->to)) {
         return false;
     }
     if (!DDLockSurface(src, &out->from)) {
         DispUnlock(dest->surface);
         return false;
     }
+    out->rows = Overlap(h, dy, out->to.height, sy, out->from.height);
+    out->columns = Overlap(w, dx, out->to.width, sx, out->from.width);
     return true;
 }
 
@@ -79,19 +87,14 @@ void UnlockBoth(GfxSurface* dest, GfxSurface* src) {
 
 bool HalfBlendPlainLoop(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src,
                         int32_t sx, int32_t sy, const uint8_t* table) {
-    if (table == nullptr || src == nullptr) {
-        return false;
-    }
     Locked l;
-    if (!LockBoth(dest, src, &l)) {
+    if (!LockCell(dest, dx, dy, w, h, src, sx, sy, table, &l)) {
         return false;
     }
-    const Span rows = Overlap(h, dy, l.to.height, sy, l.from.height);
-    const Span columns = Overlap(w, dx, l.to.width, sx, l.from.width);
-    for (int64_t r = rows.begin; r < rows.end; ++r) {
+    for (int64_t r = l.rows.begin; r < l.rows.end; ++r) {
         uint8_t* toRow = l.to.pixels + (int64_t(dy) + r) * l.to.pitch;
         const uint8_t* fromRow = l.from.pixels + (int64_t(sy) + r) * l.from.pitch;
-        for (int64_t c = columns.begin; c < columns.end; ++c) {
+        for (int64_t c = l.columns.begin; c < l.columns.end; ++c) {
             BlendPixel(toRow + (dx + c), fromRow[sx + c], table);
         }
     }
@@ -101,17 +104,13 @@ bool HalfBlendPlainLoop(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int
 
 bool HalfBlendGroups8(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src,
                       int32_t sx, int32_t sy, const uint8_t* table) {
-    if (table == nullptr || src == nullptr) {
-        return false;
-    }
     Locked l;
-    if (!LockBoth(dest, src, &l)) {
+    if (!LockCell(dest, dx, dy, w, h, src, sx, sy, table, &l)) {
         return false;
     }
-    const Span rows = Overlap(h, dy, l.to.height, sy, l.from.height);
-    const int64_t colBegin = Overlap(w, dx, l.to.width, sx, l.from.width).begin;
-    const int64_t colEnd = Overlap(w, dx, l.to.width, sx, l.from.width).end;
-    for (int64_t r = rows.begin; r < rows.end; ++r) {
+    const int64_t colBegin = l.columns.begin;
+    const int64_t colEnd = l.columns.end;
+    for (int64_t r = l.rows.begin; r < l.rows.end; ++r) {
         // Row starts; columns are added as whole offsets so no pointer ever leaves its surface.
         uint8_t* toRow = l.to.pixels + (int64_t(dy) + r) * l.to.pitch;
         const uint8_t* fromRow = l.from.pixels + (int64_t(sy) + r) * l.from.pitch;

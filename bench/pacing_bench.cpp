@@ -2,8 +2,8 @@
 //
 //   velmora-bench-pacing [--loop game|pacer] [--frames N] [--wait device|old] [--work-us W]
 //
-// --loop game (the default) runs the real game on the SDL device, as WinMain does: window, start-up,
-//   message loop, UpdateFrame (needs a display: run it under xvfb-run). A frame starts where its pacer
+// --loop game (the default) runs the real game on the SDL device through WinMain's own pieces: window,
+//   start-up, message loop, UpdateFrame (needs a display: run it under xvfb-run). A frame starts where its pacer
 //   lets it: when the device's last wait returned, or at once when the frame was already due.
 // --loop pacer runs the game's pacer alone (CheckFrameRate, FrameWaitLeft and the wait), with a
 //   stand-in for the frame's work spun after each start (--work-us, 0 by default). There --wait old
@@ -27,8 +27,8 @@
 #include "load_average.h"
 #include "platform/clock.h"
 #include "platform/sdl/sdl_device.h"
-#include "platform/window.h"
 #include "shell/shell.h"
+#include "support/game_loop.h"
 
 namespace {
 
@@ -79,46 +79,27 @@ std::vector<int64_t> PacerStarts(int frames, int workUs, void (*wait)(uint32_t))
     return starts;
 }
 
-// The real game, as WinMain runs it, for the given number of frames; answers the frame starts (empty
-// when it could not start).
+// The real game, run through WinMain's own pieces for the given number of frames; answers the frame
+// starts (empty when it could not start).
 std::vector<int64_t> GameStarts(int frames) {
     std::vector<int64_t> starts;
-    if (chdir(VELMORA_GAME_DIR) != 0 || !WinCreate("Velmora", 320, 240)) {
-        std::fprintf(stderr, "no game window (the data folder %s, a display)\n", VELMORA_GAME_DIR);
+    if (chdir(VELMORA_GAME_DIR) != 0 || !velmora_test::StartProgram()) {
+        std::fprintf(stderr, "the game did not start (the data folder %s, a display)\n", VELMORA_GAME_DIR);
         return starts;
     }
-    ResetFramePacer();
-    if (!InitSystem()) {
-        ReleaseSystem();
-        WinDestroy();
-        return starts;
-    }
-    AppRunning = true;
     starts.reserve(size_t(frames));
-    WinMessage msg{};
-    while (int(starts.size()) < frames) {
-        if (WinPeekMessage(&msg)) {
-            if (msg.kind == MSG_QUIT) {
-                break;
-            }
-            WndProc(msg);
-            continue;
-        }
-        if (!AppActive) {
-            WinWaitMessage();
-            continue;
-        }
+    velmora_test::RunLoop(frames, [&starts] {
         const int64_t entered = SdlMonotonicNs();
         const int64_t wokeBefore = SdlClockLastWakeNs();
         if (!UpdateFrame()) {
-            break;
+            return false;
         }
         // The frame began when its last wait ended, or on entry when it did not wait at all.
         const int64_t woke = SdlClockLastWakeNs();
         starts.push_back(woke != wokeBefore && woke >= entered ? woke : entered);
-    }
-    ReleaseSystem();
-    WinDestroy();
+        return true;
+    });
+    EndProgram();
     return starts;
 }
 

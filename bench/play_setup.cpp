@@ -11,8 +11,9 @@
 #include "flow/flow.h"
 #include "graphics/graphics.h"
 #include "platform/headless/headless.h"
-#include "platform/window.h"
 #include "shell/shell.h"
+#include "support/game_loop.h"
+#include "support/game_reset.h"
 
 namespace {
 
@@ -27,17 +28,6 @@ void PrintDebugLines() {
     }
 }
 
-bool DrainMessages() {
-    WinMessage msg{};
-    while (WinPeekMessage(&msg)) {
-        if (msg.kind == MSG_QUIT) {
-            return false;
-        }
-        WndProc(msg);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool StartGame() {
@@ -45,28 +35,20 @@ bool StartGame() {
         std::fprintf(stderr, "cannot enter the data folder %s\n", VELMORA_GAME_DIR);
         return false;
     }
-    HeadlessReset();
-    ResetGameGlobals();
+    ResetGame();
     HeadlessOfferModes(true, false);
     HeadlessSetRefreshRate(60, true);
     HeadlessEchoDebug(false);
-    if (!WinCreate("Velmora", 320, 240)) {
-        std::fprintf(stderr, "WinCreate failed\n");
-        return false;
-    }
-    ResetFramePacer();
-    if (!InitSystem()) {
-        std::fprintf(stderr, "InitSystem failed (is the data generated in %s?)\n", VELMORA_GAME_DIR);
+    if (!velmora_test::StartProgram()) {
+        std::fprintf(stderr, "the game did not start (is the data generated in %s?)\n", VELMORA_GAME_DIR);
         PrintDebugLines();
         return false;
     }
-    AppRunning = true;
-    return DrainMessages();
+    return velmora_test::RunLoop(0).end == velmora_test::LoopEnd::Frames;
 }
 
 void StopGame() {
-    ReleaseSystem();
-    WinDestroy();
+    EndProgram();
 }
 
 std::vector<int64_t> StageLayoutSizes() {
@@ -143,10 +125,7 @@ void LeaveStage() {
 }
 
 bool RunFrame() {
-    if (!UpdateFrame()) {
-        return false;
-    }
-    return DrainMessages();
+    return velmora_test::RunLoop(1).end == velmora_test::LoopEnd::Frames;
 }
 
 void HoldWalkKeys(uint64_t frame) {

@@ -10,10 +10,10 @@
 #include "platform/types.h"
 #include "stage/stage.h"
 
-// Moves into the generated data folder, resets the memory device (320x240 only, 60 Hz), makes the window
-// and runs InitSystem. False, with the reason on standard error, when any step fails.
+// Moves into the generated data folder, resets the memory device (320x240 only, 60 Hz) and the game, and
+// starts the program as WinMain does. False, with the reason on standard error, when any step fails.
 bool StartGame();
-// ReleaseSystem and the window.
+// WinMain's end: ReleaseSystem and the window.
 void StopGame();
 
 // The stage files' sizes in tiles (width * height), loaded with the game's loader; 0 for a file that
@@ -31,8 +31,8 @@ bool EnterPlay(int32_t layoutStage, int32_t stageNo, uint32_t seed);
 // enemies and raises StageNo.
 void LeaveStage();
 
-// One frame as the game loop runs it: the frame step (pacing on the virtual clock, pad, scene, palette,
-// present request), then the message loop's look at the queue, which shows the frame.
+// One frame through WinMain's loop: the messages waiting, the frame step (pacing on the virtual clock,
+// pad, scene, palette, present request), then the loop's looks at the queue, which show the frame.
 bool RunFrame();
 
 // The held direction key for frame `frame` of a simple walk: right, down, left and up, 160 frames each.

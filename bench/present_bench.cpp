@@ -235,42 +235,37 @@ bool SdlPathFrame(const SdlPath& p) {
            SDL_UpdateTexture(p.texture, nullptr, p.argb->pixels, p.argb->pitch) == 0;
 }
 
-void BM_SdlPath(benchmark::State& state) {
+// Times `step` on a path made for the size of range(0) and the given format, counting the 32-bit pixels
+// made when `countBytes`; skips with SDL's error when the path cannot be made or a step fails.
+template <typename Step>
+void TimeSdlPath(benchmark::State& state, uint32_t format, Step step, bool countBytes = true) {
     const Size size = SIZES[state.range(0)];
     std::vector<uint8_t> screen = Screen(size);
     SdlPath p;
-    if (!MakeSdlPath(size, FORMATS[state.range(1)], &screen, &p)) {
+    if (!MakeSdlPath(size, format, &screen, &p)) {
         state.SkipWithError(SDL_GetError());
         FreeSdlPath(&p);
         return;
     }
     for (auto _ : state) {
-        if (!SdlPathFrame(p)) {
+        if (!step(p)) {
             state.SkipWithError(SDL_GetError());
             break;
         }
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * size.width * size.height * 4);
+    if (countBytes) {
+        state.SetBytesProcessed(int64_t(state.iterations()) * size.width * size.height * 4);
+    }
     FreeSdlPath(&p);
 }
 
+void BM_SdlPath(benchmark::State& state) {
+    TimeSdlPath(state, FORMATS[state.range(1)], SdlPathFrame);
+}
+
 void BM_SdlBlitOnly(benchmark::State& state) {
-    const Size size = SIZES[state.range(0)];
-    std::vector<uint8_t> screen = Screen(size);
-    SdlPath p;
-    if (!MakeSdlPath(size, FORMATS[0], &screen, &p)) {
-        state.SkipWithError(SDL_GetError());
-        FreeSdlPath(&p);
-        return;
-    }
-    for (auto _ : state) {
-        if (SDL_BlitSurface(p.indexed, nullptr, p.argb, nullptr) != 0) {
-            state.SkipWithError(SDL_GetError());
-            break;
-        }
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * size.width * size.height * 4);
-    FreeSdlPath(&p);
+    TimeSdlPath(state, FORMATS[0],
+                [](const SdlPath& p) { return SDL_BlitSurface(p.indexed, nullptr, p.argb, nullptr) == 0; });
 }
 
 // ---- The memory limit ----
@@ -387,29 +382,23 @@ void BM_ScaleOnly(benchmark::State& state) {
 }
 
 void BM_SdlPathDrawn(benchmark::State& state) {
-    const Size size = SIZES[state.range(0)];
-    std::vector<uint8_t> screen = Screen(size);
-    SdlPath p;
-    if (!MakeSdlPath(size, FORMATS[0], &screen, &p)) {
-        state.SkipWithError(SDL_GetError());
-        FreeSdlPath(&p);
-        return;
-    }
-    for (auto _ : state) {
-        if (!SdlPathFrame(p)) {
-            state.SkipWithError(SDL_GetError());
-            break;
-        }
-        int w = 0;
-        int h = 0;
-        SDL_GetRendererOutputSize(Renderer, &w, &h);
-        SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-        SDL_RenderClear(Renderer);
-        const SDL_Rect area = SdlFitRect(w, h);
-        SDL_RenderCopy(Renderer, p.texture, nullptr, &area);
-        SDL_RenderPresent(Renderer);
-    }
-    FreeSdlPath(&p);
+    TimeSdlPath(
+        state, FORMATS[0],
+        [](const SdlPath& p) {
+            if (!SdlPathFrame(p)) {
+                return false;
+            }
+            int w = 0;
+            int h = 0;
+            SDL_GetRendererOutputSize(Renderer, &w, &h);
+            SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+            SDL_RenderClear(Renderer);
+            const SDL_Rect area = SdlFitRect(w, h);
+            SDL_RenderCopy(Renderer, p.texture, nullptr, &area);
+            SDL_RenderPresent(Renderer);
+            return true;
+        },
+        false);
 }
 
 // Arguments: the size (0 320x240, 1 640x480) and, where there is a texture, its format (0 ARGB8888,

@@ -1,15 +1,15 @@
-// velmora-bench-startup: the game's start on the SDL device, as WinMain runs it (window, InitSystem, the
-// message loop), up to the moment its first frame has been presented. Prints that moment on the system's
-// monotonic clock as "first_present_ns=N", so the program that started it can tell the time from its
-// own start, with the moments main was entered, the window was made and InitSystem was done; then shuts
-// down as the game does.
+// velmora-bench-startup: the game's start on the SDL device, through WinMain's own pieces (the window,
+// start-up, the message loop), up to the moment its first frame has been presented. Prints that moment on
+// the system's monotonic clock as "first_present_ns=N", so the program that started it can tell the time
+// from its own start, with the moments main was entered, the window was made and start-up was done; then
+// shuts down as the game does.
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 
-#include "platform/window.h"
 #include "shell/shell.h"
+#include "support/game_loop.h"
 
 namespace {
 
@@ -27,52 +27,24 @@ int main() {
         std::fprintf(stderr, "cannot enter the data folder %s\n", VELMORA_GAME_DIR);
         return 1;
     }
-    if (!WinCreate("Velmora", 320, 240)) {
+    if (!OpenMainWindow()) {
         return 1;
     }
     const long long windowMade = MonotonicNs();
-    ResetFramePacer();
-    if (!InitSystem()) {
-        ReleaseSystem();
-        WinDestroy();
+    if (!StartSystem()) {
         return 1;
     }
-    AppRunning = true;
     const long long initDone = MonotonicNs();
 
-    // WinMain's loop; the look at the queue after the first frame step is where that frame is shown.
-    WinMessage msg{};
-    bool stepped = false;
-    bool shown = false;
-    while (!shown) {
-        const bool got = WinPeekMessage(&msg);
-        if (stepped) {
-            shown = true;
-            break;
-        }
-        if (got) {
-            if (msg.kind == MSG_QUIT) {
-                break;
-            }
-            WndProc(msg);
-            continue;
-        }
-        if (!AppActive) {
-            WinWaitMessage();
-            continue;
-        }
-        if (!UpdateFrame()) {
-            break;
-        }
-        stepped = true;
-    }
+    // WinMain's loop up to its first frame and the next look at the queue that finds it empty: the first
+    // look after the frame has shown it.
+    const bool shown = velmora_test::RunLoop(1).end == velmora_test::LoopEnd::Frames;
     const long long presented = MonotonicNs();
     if (shown) {
         std::printf("main_ns=%lld\nwindow_ns=%lld\ninit_done_ns=%lld\nfirst_present_ns=%lld\n", entered, windowMade,
                     initDone, presented);
         std::fflush(stdout);
     }
-    ReleaseSystem();
-    WinDestroy();
+    EndProgram();
     return shown ? 0 : 1;
 }

@@ -7,16 +7,7 @@
 void DrawStageNumber() {
     GfxSurface* sheet = &BitmapSurfaces[SLOT_ACCESSORY];
     DDBltClip(&BackBuffer, 80, 40, 64, 16, sheet, 0, 0, 1);
-    int32_t n = StageNo;
-    for (int32_t i = 0; i < 2; ++i) {
-        const int32_t d = n % 10;
-        n /= 10;
-        if (i == 1 && d == 0) {
-            break;
-        }
-        // Units at (96, 56), tens at (80, 56).
-        DDBltClip(&BackBuffer, (6 - i) * 16, 56, 16, 16, sheet, (d + 4) * 16, 0, 1);
-    }
+    DDBltDigits(sheet, StageNo, 96, 56, 16, 64, 0);  // units at (96, 56), tens at (80, 56)
 }
 
 void DrawLives() {

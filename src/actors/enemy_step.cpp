@@ -11,6 +11,14 @@ namespace {
 
 constexpr int32_t WanderFacings[4] = {FACE_UP, FACE_DOWN, FACE_LEFT, FACE_RIGHT};
 
+// One step of the enemy's centre towards a point at its speed, turning it to face the way it went.
+void HeadFor(Enemy* enemy, Point point) {
+    Actor& a = enemy->actor;
+    MoveToward(&a.centre.x, &a.centre.y, point.x, point.y, enemy->speed, &a.facing);
+    SetBoxFromCentre(&a);
+    UpdateScreenPoints(&a);
+}
+
 void StepEnemy(Enemy* enemy) {
     if (enemy->wait > 0) {
         enemy->wait -= 1;
@@ -53,10 +61,7 @@ bool PlayerInRange(const Enemy* enemy) {
 }
 
 void ChasePlayer(Enemy* enemy) {
-    Actor& a = enemy->actor;
-    MoveToward(&a.centre.x, &a.centre.y, Player.body.centre.x, Player.body.centre.y, enemy->speed, &a.facing);
-    SetBoxFromCentre(&a);
-    UpdateScreenPoints(&a);
+    HeadFor(enemy, Player.body.centre);
 }
 
 void StalkPlayer(Enemy* enemy) {
@@ -66,10 +71,7 @@ void StalkPlayer(Enemy* enemy) {
         enemy->counter = 0;
         enemy->target = Player.body.centre;
     }
-    Actor& a = enemy->actor;
-    MoveToward(&a.centre.x, &a.centre.y, enemy->target.x, enemy->target.y, enemy->speed, &a.facing);
-    SetBoxFromCentre(&a);
-    UpdateScreenPoints(&a);
+    HeadFor(enemy, enemy->target);
 }
 
 void Wander(Enemy* enemy) {

@@ -16,13 +16,5 @@ void DrawTitleLogo() {
 void DrawRecord() {
     GfxSurface* sheet = &BitmapSurfaces[SLOT_ACCESSORY];
     DDBltClip(&BackBuffer, 80, 168, 96, 32, sheet, 0, 64, 1);
-    int32_t v = RecordValue;
-    for (int32_t i = 0; i < 2; ++i) {
-        const int32_t d = v % 10;
-        v /= 10;
-        if (i == 1 && d == 0) {
-            break;
-        }
-        DDBltClip(&BackBuffer, (13 - i) * 16, 168, 32, 32, sheet, d * 32, 96, 1);
-    }
+    DDBltDigits(sheet, RecordValue, 208, 168, 32, 0, 96);
 }

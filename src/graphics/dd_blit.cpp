@@ -75,6 +75,18 @@ void DDBltClip(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, G
     }
 }
 
+void DDBltDigits(GfxSurface* sheet, int32_t value, int32_t x, int32_t y, int32_t size, int32_t digitsX,
+                 int32_t digitsY) {
+    for (int32_t i = 0; i < 2; ++i) {
+        const int32_t d = value % 10;
+        value /= 10;
+        if (i == 1 && d == 0) {
+            break;
+        }
+        DDBltClip(&BackBuffer, x - i * 16, y, size, size, sheet, digitsX + d * size, digitsY, 1);
+    }
+}
+
 void DDStretchBlt(GfxSurface* dest, int32_t dx, int32_t dy, int32_t dw, int32_t dh, GfxSurface* src, int32_t sx,
                   int32_t sy, int32_t sw, int32_t sh, int32_t key) {
     if (dw <= 0 || dh <= 0 || !Usable(dest) || !Usable(src)) {

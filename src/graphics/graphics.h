@@ -101,6 +101,12 @@ bool DDLoadSlot(int slot);
 void DDFillRect(GfxSurface* surface, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t index);
 void DDBltClip(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src, int32_t sx,
                int32_t sy, int32_t key);
+// Our own helper for the counters (the stage number, the record): the last two decimal digits of
+// `value`, copied keyed into BackBuffer from a row of digit cells. The units go to (x, y); the tens,
+// unless their digit is 0, 16 pixels to the left (the record's 32-pixel cells overlap there and rely on
+// the colour key). Digit d's cell is `size` pixels square at (digitsX + d * size, digitsY) of `sheet`.
+void DDBltDigits(GfxSurface* sheet, int32_t value, int32_t x, int32_t y, int32_t size, int32_t digitsX,
+                 int32_t digitsY);
 void DDStretchBlt(GfxSurface* dest, int32_t dx, int32_t dy, int32_t dw, int32_t dh, GfxSurface* src, int32_t sx,
                   int32_t sy, int32_t sw, int32_t sh, int32_t key);
 void DDWaveBlt(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t rows, int32_t frequency,

@@ -29,6 +29,17 @@ constexpr int SURFACE_MAX_SIDE = 8192;
 // The longest flip chain: the primary and three back buffers.
 constexpr int MAX_BACK_BUFFERS = 3;
 
+// A new surface record of the display, `width` pixels to a row and nothing else set.
+DispSurface* NewSurface(DispKind kind, DispDevice* dev, int width, int height) {
+    DispSurface* surface = new DispSurface{};
+    surface->kind = kind;
+    surface->dev = dev;
+    surface->width = width;
+    surface->height = height;
+    surface->pitch = width;
+    return surface;
+}
+
 void DeviceObjectGone(DispDevice* dev) {
     --dev->alive;
     if (dev->released && dev->alive == 0) {
@@ -123,20 +134,10 @@ DispSurface* DispCreatePrimary(DispDevice* dev, int backBuffers) {
     if (dev == nullptr || DevFault(FAULT_DISP_PRIMARY)) return SetupFailed<DispSurface*>(nullptr);
     if (dev->width == 0 || dev->primary != nullptr) return nullptr;
     if (backBuffers < 0 || backBuffers > MAX_BACK_BUFFERS) return nullptr;
-    DispSurface* primary = new DispSurface{};
-    primary->kind = DISP_PRIMARY;
-    primary->dev = dev;
-    primary->width = dev->width;
-    primary->height = dev->height;
-    primary->pitch = dev->width;
+    DispSurface* primary = NewSurface(DISP_PRIMARY, dev, dev->width, dev->height);
     primary->chain.assign(size_t(1 + backBuffers), std::vector<uint8_t>(size_t(dev->width) * size_t(dev->height)));
     if (backBuffers > 0) {
-        DispSurface* back = new DispSurface{};
-        back->kind = DISP_BACK;
-        back->dev = dev;
-        back->width = primary->width;
-        back->height = primary->height;
-        back->pitch = primary->pitch;
+        DispSurface* back = NewSurface(DISP_BACK, dev, primary->width, primary->height);
         back->owner = primary;
         primary->back = back;
     }
@@ -183,12 +184,7 @@ DispSurface* DispCreateSurface(DispDevice* dev, int width, int height, bool syst
     if (dev == nullptr) return nullptr;
     if (DevFault(systemMemory ? FAULT_SURFACE_SYSTEM : FAULT_SURFACE_VIDEO)) return nullptr;
     if (width <= 0 || height <= 0 || width > SURFACE_MAX_SIDE || height > SURFACE_MAX_SIDE) return nullptr;
-    DispSurface* surface = new DispSurface{};
-    surface->kind = DISP_OFFSCREEN;
-    surface->dev = dev;
-    surface->width = width;
-    surface->height = height;
-    surface->pitch = width;
+    DispSurface* surface = NewSurface(DISP_OFFSCREEN, dev, width, height);
     surface->systemMemory = systemMemory;
     surface->pixels.assign(size_t(width) * size_t(height), 0);
     ++dev->alive;

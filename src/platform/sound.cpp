@@ -47,6 +47,19 @@ SndBuffer* NewBuffer(SndDevice* dev, const SndFormat& format, std::shared_ptr<Sn
 
 bool IsSampleBuffer(const SndBuffer* buffer) { return buffer != nullptr && !buffer->primary; }
 
+// A buffer's volume and pan (both in range) with the gains the mixer reads from them, set under the audio
+// lock so the mixer never sees one without the other.
+void SetLevels(SndBuffer* buffer, int32_t volume, int32_t pan) {
+    float left, right;
+    MixerGains(volume, pan, &left, &right);
+    DevAudioLock();
+    buffer->volume = volume;
+    buffer->pan = pan;
+    buffer->gainLeft = left;
+    buffer->gainRight = right;
+    DevAudioUnlock();
+}
+
 }  // namespace
 
 void SndSetCallHook(SndCallHook hook) { CallHook = hook; }
@@ -139,14 +152,7 @@ void SndPlay(SndBuffer* buffer, bool loop) {
 
 void SndSetVolume(SndBuffer* buffer, int32_t volume) {
     if (!IsSampleBuffer(buffer)) return;
-    int32_t clamped = std::clamp(volume, -10000, 0);
-    float left, right;
-    MixerGains(clamped, buffer->pan, &left, &right);
-    DevAudioLock();
-    buffer->volume = clamped;
-    buffer->gainLeft = left;
-    buffer->gainRight = right;
-    DevAudioUnlock();
+    SetLevels(buffer, std::clamp(volume, -10000, 0), buffer->pan);
     Record(SND_CALL_SET_VOLUME, buffer, volume);
 }
 
@@ -154,14 +160,7 @@ int32_t SndGetVolume(SndBuffer* buffer) { return IsSampleBuffer(buffer) ? buffer
 
 void SndSetPan(SndBuffer* buffer, int32_t pan) {
     if (!IsSampleBuffer(buffer)) return;
-    int32_t clamped = std::clamp(pan, -10000, 10000);
-    float left, right;
-    MixerGains(buffer->volume, clamped, &left, &right);
-    DevAudioLock();
-    buffer->pan = clamped;
-    buffer->gainLeft = left;
-    buffer->gainRight = right;
-    DevAudioUnlock();
+    SetLevels(buffer, buffer->volume, std::clamp(pan, -10000, 10000));
     Record(SND_CALL_SET_PAN, buffer, pan);
 }
 

@@ -38,11 +38,13 @@ struct WinMessage {
     int32_t flag;  // MSG_ACTIVATEAPP, MSG_PALETTECHANGED, MSG_QUIT
 };
 
-// WinMain: creates the one main window with the given title and a client area of the given size, shown
-// and activated (an MSG_ACTIVATEAPP with flag 1 is queued). False when the window cannot be made.
+// WinMain (the shell's OpenMainWindow), once at the start: creates the one main window with the given
+// title and a client area of the given size, shown and activated (an MSG_ACTIVATEAPP with flag 1 is
+// queued). False when the window cannot be made.
 bool WinCreate(const char* title, int width, int height);
 
-// ReleaseSystem's caller, at the very end: closes the window if it still exists.
+// WinMain (the shell's EndProgram), at the very end, after ReleaseSystem: closes the window if it still
+// exists.
 void WinDestroy();
 
 // WndProc, each time Space toggles the pause: the window's title says whether the game is paused
@@ -50,11 +52,12 @@ void WinDestroy();
 // beside the picture); the picture itself is left as the game draws it. Ignored without a window.
 void WinSetTitle(const char* title);
 
-// The message loop: takes the oldest waiting message into *out and answers true, or answers false when
-// none is waiting. Also the point where the device shows the frame drawn since the last call.
+// The message loop (the shell's MessageLoopStep): takes the oldest waiting message into *out and
+// answers true, or answers false when none is waiting. Also the point where the device shows the frame
+// drawn since the last call.
 bool WinPeekMessage(WinMessage* out);
 
-// The message loop, while the game is inactive: blocks until a message is waiting.
+// The message loop (MessageLoopStep), while the game is inactive: blocks until a message is waiting.
 void WinWaitMessage();
 
 // Queues a message for the window (the shell posts MSG_CLOSE on Escape and after a failed stage load).

@@ -20,6 +20,31 @@ extern Rect ClientRect;
 // The window procedure of the main window.
 void WndProc(const WinMessage& msg);
 
+// ---- WinMain in pieces (our own): WinMain is OpenMainWindow and StartSystem, then MessageLoopStep over
+// and over with UpdateFrame whenever it answers LOOP_IDLE, then EndProgram. The tests' harness
+// (tests/support/game_loop.h), the benchmarks and the start-up probe run the game through the same
+// pieces, so they run it exactly as the program does.
+
+// WinMain's first step: the window "Velmora" with a 320x240 client area. False when it cannot be made
+// (nothing else was made).
+bool OpenMainWindow();
+// WinMain's start-up once the window is there: a fresh frame pacer, InitSystem, then AppRunning. False
+// when a step failed; what was made is then released again and the window closed (EndProgram).
+bool StartSystem();
+// WinMain's end: ReleaseSystem, then the window.
+void EndProgram();
+
+// What one pass of the message loop did.
+enum LoopStep {
+    LOOP_MESSAGE,  // handed a message to WndProc, or waited for one while the game was not active
+    LOOP_IDLE,     // nothing waiting and the game active: time for a frame (UpdateFrame)
+    LOOP_QUIT,     // took the quit message, left in *msg (its flag is the exit status): the loop ends
+};
+// One pass of the message loop, up to the frame: takes the next waiting message and hands it to
+// WndProc; with none waiting, while another application is in front, waits for one. Each look at the
+// queue also shows what the last frame drew.
+LoopStep MessageLoopStep(WinMessage* msg);
+
 // One frame: pace, restore lost surfaces, read the pad, run the scene, upload the palette, present.
 // False ends the program.
 bool UpdateFrame();

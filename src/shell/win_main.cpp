@@ -1,42 +1,61 @@
-// The program's spine: the window, start-up, the message loop and shutdown.
+// The program's spine: the window, start-up, the message loop and shutdown. WinMain is put together from
+// pieces of our own (OpenMainWindow, StartSystem, MessageLoopStep, EndProgram), so that the tests, the
+// benchmarks and the start-up probe can run the game exactly as it runs, a frame at a time.
 #include "platform/window.h"
 #include "shell/shell.h"
 
-int WinMain() {
-    if (!WinCreate("Velmora", 320, 240)) {
-        return 1;
-    }
+bool OpenMainWindow() {
+    return WinCreate("Velmora", 320, 240);
+}
+
+bool StartSystem() {
     ResetFramePacer();
     if (!InitSystem()) {
         // Every step's failure text has already gone to DebugTrace; the teardowns skip what was never
         // made, so a start-up that stopped half-way is released cleanly.
-        ReleaseSystem();
-        WinDestroy();
-        return 1;
+        EndProgram();
+        return false;
     }
     AppRunning = true;
+    return true;
+}
 
+void EndProgram() {
+    ReleaseSystem();
+    WinDestroy();
+}
+
+LoopStep MessageLoopStep(WinMessage* msg) {
+    if (WinPeekMessage(msg)) {
+        if (msg->kind == MSG_QUIT) {
+            return LOOP_QUIT;
+        }
+        WndProc(*msg);
+        return LOOP_MESSAGE;
+    }
+    // Nothing waiting: while another application is in front the game stands still.
+    if (!AppActive) {
+        WinWaitMessage();
+        return LOOP_MESSAGE;
+    }
+    return LOOP_IDLE;
+}
+
+int WinMain() {
+    if (!OpenMainWindow() || !StartSystem()) {
+        return 1;
+    }
     WinMessage msg = {MSG_NONE, 0, 0};
     for (;;) {
-        if (WinPeekMessage(&msg)) {
-            if (msg.kind == MSG_QUIT) {
-                break;
-            }
-            WndProc(msg);
-            continue;
+        const LoopStep step = MessageLoopStep(&msg);
+        if (step == LOOP_QUIT) {
+            break;
         }
-        // Nothing waiting: while another application is in front the game stands still.
-        if (!AppActive) {
-            WinWaitMessage();
-            continue;
-        }
-        if (!UpdateFrame()) {
-            ReleaseSystem();
-            WinDestroy();
+        if (step == LOOP_IDLE && !UpdateFrame()) {
+            EndProgram();
             return 1;
         }
     }
-    ReleaseSystem();
-    WinDestroy();
+    EndProgram();
     return msg.flag;
 }

@@ -1,4 +1,5 @@
-// The game started on the memory device in a private copy of the generated data, driven frame by frame.
+// The game started on the memory device in a private copy of the generated data, as WinMain starts it,
+// and driven frame by frame through its message loop.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 #include "platform/bitmap.h"
 #include "support/game_dir.h"
+#include "support/game_loop.h"
 
 namespace velmora_test {
 
@@ -18,24 +20,26 @@ protected:
         VELMORA_REQUIRE_GAME_DATA();
         ResetGlobals();
         folder = std::make_unique<GameFolder>(true);
-        ASSERT_TRUE(InitSystem());
-        AppRunning = true;
-        AppActive = true;
-        PumpMessages();
+        ASSERT_TRUE(StartProgram());
+        ASSERT_EQ(RunLoop(0).end, LoopEnd::Frames);
         HeadlessClearSoundCalls();
     }
     void TearDown() override {
         HeadlessReleaseAllKeys();
-        ReleaseEverything();
+        FreeMapData(&StageMap);
+        FreeEnemyList(&EnemyList);
+        EndProgram();
         folder.reset();
         ResetGlobals();
     }
 
+    // One frame through the message loop; false when it failed or the program was closed.
+    static bool Frame() { return RunLoop(1).end == LoopEnd::Frames; }
+
     // Runs n frames; stops at the first that fails.
     static void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            ASSERT_TRUE(Frame()) << "frame " << i + 1;
-        }
+        const LoopRun run = RunLoop(n);
+        ASSERT_EQ(run.end, LoopEnd::Frames) << "frame " << run.frames + 1;
     }
 
     // Runs frames until the condition holds (at most `limit`); answers how many ran.

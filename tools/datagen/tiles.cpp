@@ -14,6 +14,19 @@ namespace {
 
 constexpr int T = 32;
 
+// A tile of one ramp shaded by two layers of noise over the level `base`: cells of 8 with a period of 4
+// spreading it by `coarse`, and a second layer (the next seed) of the given cell and period by `fine`.
+Image NoiseTile(Ramp ramp, uint32_t seed, double base, double coarse, int cell, int period, double fine) {
+    Image img = MakeImage(T, T);
+    for (int y = 0; y < T; ++y)
+        for (int x = 0; x < T; ++x) {
+            const double t = base + (TileNoise(x, y, 8, 4, seed) - 0.5) * coarse +
+                             (TileNoise(x, y, cell, period, seed + 1) - 0.5) * fine;
+            Put(img, x, y, Shade(ramp, t, x, y));
+        }
+    return img;
+}
+
 Image Flagstones(uint32_t seed) {
     Image img = MakeImage(T, T);
     // two courses of slabs; the joints of each course sit at different places
@@ -91,12 +104,7 @@ Image StoneWall() {
 }
 
 Image Grass(uint32_t seed) {
-    Image img = MakeImage(T, T);
-    for (int y = 0; y < T; ++y)
-        for (int x = 0; x < T; ++x) {
-            double t = 0.26 + (TileNoise(x, y, 8, 4, seed) - 0.5) * 0.22 + (TileNoise(x, y, 4, 8, seed + 1) - 0.5) * 0.1;
-            Put(img, x, y, Shade(R_MOSS, t, x, y));
-        }
+    Image img = NoiseTile(R_MOSS, seed, 0.26, 0.22, 4, 8, 0.1);
     // blades: short strokes, lit tips
     for (int k = 0; k < 46; ++k) {
         const int x = static_cast<int>(Hash3(k, 11, seed) % T), y = static_cast<int>(Hash3(k, 12, seed) % T);
@@ -112,12 +120,7 @@ Image Grass(uint32_t seed) {
 }
 
 Image Earth(uint32_t seed) {
-    Image img = MakeImage(T, T);
-    for (int y = 0; y < T; ++y)
-        for (int x = 0; x < T; ++x) {
-            double t = 0.30 + (TileNoise(x, y, 8, 4, seed) - 0.5) * 0.20 + (TileNoise(x, y, 2, 16, seed + 1) - 0.5) * 0.12;
-            Put(img, x, y, Shade(R_EARTH, t, x, y));
-        }
+    Image img = NoiseTile(R_EARTH, seed, 0.30, 0.20, 2, 16, 0.12);
     for (int k = 0; k < 9; ++k) {  // pebbles
         const int x = static_cast<int>(Hash3(k, 21, seed) % T), y = static_cast<int>(Hash3(k, 22, seed) % T);
         PutWrap(img, x, y, At(R_STONE, 9));
@@ -197,13 +200,8 @@ Image Gravestone() {
 }
 
 Image Water() {
-    Image img = MakeImage(T, T);
     const uint32_t seed = 404;
-    for (int y = 0; y < T; ++y)
-        for (int x = 0; x < T; ++x) {
-            const double t = 0.10 + (TileNoise(x, y, 8, 4, seed) - 0.5) * 0.14 + (TileNoise(x, y, 4, 8, seed + 1) - 0.5) * 0.08;
-            Put(img, x, y, Shade(R_CLOAK, t, x, y));
-        }
+    Image img = NoiseTile(R_CLOAK, seed, 0.10, 0.14, 4, 8, 0.08);
     // ripples: short bright crests with a dark trough under them
     for (int k = 0; k < 9; ++k) {
         const int x = static_cast<int>(Hash3(k, 1, seed) % T), y = static_cast<int>(Hash3(k, 2, seed) % T);
