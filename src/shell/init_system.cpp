@@ -1,5 +1,5 @@
-// Start-up, once, after the window is shown. Stops at the first failing step without undoing the steps
-// already done; ReleaseSystem tears down whatever exists.
+// Start-up, once, after the window is shown, and shutdown. InitSystem stops at the first failing step
+// without undoing the steps already done; ReleaseSystem tears down whatever exists.
 #include <cstring>
 
 #include "common/common.h"
@@ -56,7 +56,15 @@ bool InitSystem() {
         return false;
     }
 
-    DDFillRect(&BackBuffer, 0, 0, 320, 240, 6);
+    DDFillRect(&BackBuffer, 0, 0, LOGICAL_WIDTH, LOGICAL_HEIGHT, 6);
     SetPadButtons(&PadState);
     return true;
+}
+
+// Shutdown: the clock resolution, then sound, then the display with every surface still loaded. Each
+// teardown skips what was never made, so this is safe after a start-up that stopped half-way.
+void ReleaseSystem() {
+    ClockEndPeriod();
+    DS_Release();
+    DDRelease();
 }

@@ -1,9 +1,16 @@
 // One sound buffer filled from a WAV file, and duplicates that share its samples.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
-#include "sound/ds_trace.h"
+#include "common/common.h"
 #include "sound/sound.h"
+
+void DSTraceFile(const char* format, const char* fileName) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, fileName != nullptr ? fileName : "");
+    DebugTrace(text);
+}
 
 bool DSCreateBufferFromFile(SndBuffer** slot, const char* fileName) {
     if (DSObject == nullptr) {

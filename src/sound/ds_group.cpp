@@ -5,7 +5,6 @@
 
 #include "common/common.h"
 #include "platform/memory.h"
-#include "sound/ds_trace.h"
 #include "sound/sound.h"
 
 namespace {

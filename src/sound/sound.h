@@ -64,6 +64,9 @@ bool DSCreateBufferGropeFromFile(SoundGroup* group, const char* fileName, int32_
 bool DSCreateBufferFromFile(SndBuffer** slot, const char* fileName);
 bool DSDuplicateBuffer(SndBuffer** slot, SndBuffer* source);
 void DSReleaseBufferGroup(SoundGroup* group);
+// Formats `format` (one "%s") with the WAV file's name into a 256-byte text and hands it to DebugTrace:
+// the failure texts of the loaders above. A text that does not fit is cut short.
+void DSTraceFile(const char* format, const char* fileName);
 void DSPlay(SoundGroup* group, uint32_t flags);
 int32_t DSSetVolume(SoundGroup* group, int32_t index, int32_t volume, uint8_t relative);
 int32_t DSGetVolume(SoundGroup* group, int32_t index);

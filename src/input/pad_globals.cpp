@@ -1,7 +1,0 @@
-#include "input/pad.h"
-
-PadRecord PadState = {};
-
-void ResetInputGlobals() {
-    PadState = {};
-}
