@@ -101,7 +101,7 @@ void StageEnd() {
 }
 
 void DrawCircleMask() {
-    DDBltClip(&BackBuffer, 0, 0, 320, 240, &BitmapSurfaces[SLOT_CIRCLE_MASK], 0, 0, 1);
+    DDBltClip(&BackBuffer, 0, 0, LOGICAL_WIDTH, LOGICAL_HEIGHT, &BitmapSurfaces[SLOT_CIRCLE_MASK], 0, 0, 1);
 }
 
 void DrawGameScreen() {

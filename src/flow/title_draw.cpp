@@ -3,7 +3,7 @@
 #include "graphics/graphics.h"
 
 void DrawTitleBackground() {
-    DDFillRect(&BackBuffer, 0, 0, 320, 240, 0);
+    DDFillRect(&BackBuffer, 0, 0, LOGICAL_WIDTH, LOGICAL_HEIGHT, 0);
     DDBltClip(&BackBuffer, VIEW_LEFT, VIEW_TOP, VIEW_SIZE, VIEW_SIZE, &BitmapSurfaces[SLOT_TITLE], 0, 0, 0);
 }
 

@@ -1,11 +1,12 @@
 // The program's spine: the window, start-up, the message loop and shutdown. WinMain is put together from
 // pieces of our own (OpenMainWindow, StartSystem, MessageLoopStep, EndProgram), so that the tests, the
 // benchmarks and the start-up probe can run the game exactly as it runs, a frame at a time.
+#include "graphics/graphics.h"
 #include "platform/window.h"
 #include "shell/shell.h"
 
 bool OpenMainWindow() {
-    return WinCreate("Velmora", 320, 240);
+    return WinCreate("Velmora", LOGICAL_WIDTH, LOGICAL_HEIGHT);
 }
 
 bool StartSystem() {
