@@ -259,7 +259,18 @@ void TimeSdlPath(benchmark::State& state, uint32_t format, Step step, bool count
     FreeSdlPath(&p);
 }
 
+// SDL's path uploads to a texture, and without a renderer (the window surface presents) there is none.
+bool HaveRenderer(benchmark::State& state) {
+    if (Renderer == nullptr) {
+        state.SkipWithError("no renderer: the window surface presents here (VELMORA_PRESENT=texture times this)");
+    }
+    return Renderer != nullptr;
+}
+
 void BM_SdlPath(benchmark::State& state) {
+    if (!HaveRenderer(state)) {
+        return;
+    }
     TimeSdlPath(state, FORMATS[state.range(1)], SdlPathFrame);
 }
 
@@ -382,6 +393,9 @@ void BM_ScaleOnly(benchmark::State& state) {
 }
 
 void BM_SdlPathDrawn(benchmark::State& state) {
+    if (!HaveRenderer(state)) {
+        return;
+    }
     TimeSdlPath(
         state, FORMATS[0],
         [](const SdlPath& p) {
