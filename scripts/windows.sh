@@ -3,7 +3,9 @@
 # with velmora.exe, velmora-replay.exe, the generated data and README.txt. Both programs are linked
 # statically and need only Windows' own DLLs.
 #   scripts/windows.sh          builds the zip and the test programs
-#   scripts/windows.sh --test   builds, then runs every test of build-windows/ under Wine
+#   scripts/windows.sh --test   builds, then runs every test of build-windows/ under Wine (scripts/test.sh
+#                               does this): the unit and end-to-end programs, velmora-replay.exe's traces
+#                               against the native tool's, and velmora.exe played in an X server
 # SDL2 is Debian's own source (`apt-get source libsdl2`) cross-compiled once with MinGW-w64; the result is
 # kept in ${XDG_CACHE_HOME:-~/.cache}/velmora/ and used again while it is there (VELMORA_SDL_CACHE names
 # another folder; an empty value keeps nothing). VELMORA_HOST_BIN may name a folder holding an already
