@@ -85,6 +85,7 @@ done
 echo "== The tests, under Wine"
 # Wine's own folder for this build, made quietly (no offer of Wine's .NET or browser parts).
 export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineserver -k 2>/dev/null || true  # a server left by an interrupted run would never end of itself
 "$build/wine-run.sh" cmd /c exit 0 </dev/null >/dev/null 2>&1
 wineserver -w  # the server that made the folder, gone once it has written it out
 # One Wine server kept alive for the test programs, so that each starts in well under a second. The first
