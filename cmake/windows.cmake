@@ -19,8 +19,14 @@ if(NOT EXISTS "${VELMORA_HOST_BIN}/velmora-datagen")
 endif()
 set(VELMORA_WINDOWS_DIR ${PROJECT_SOURCE_DIR}/packaging/windows)
 
-# The C and C++ runtimes, the threads library and SDL all go into the programs, without their symbols.
+# The C and C++ runtimes, the threads library, SDL and zlib all go into the programs, without their
+# symbols. zlib is asked for as the static library: the import library would make the programs need a
+# zlib1.dll, which Wine has of its own but Windows does not.
 add_link_options(-static -s)
+set(ZLIB_USE_STATIC_LIBS ON)
+if(ZLIB_LIBRARY_RELEASE MATCHES "[.]dll[.]a$")  # found by an older configuration of this folder
+  unset(ZLIB_LIBRARY_RELEASE CACHE)
+endif()
 
 # The game's data, made on this machine by the native generator; the icon for the programs comes with it.
 file(GLOB VELMORA_WINDOWS_STAGE_TEXTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/datagen/stages/*.txt)
@@ -102,7 +108,7 @@ function(velmora_windows_programs)
   if(VELMORA_TESTS)
     if(EXISTS "${VELMORA_HOST_BIN}/velmora-replay")
       add_test(NAME windows.replay_traces COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/replay_test.py)
-      set_tests_properties(windows.replay_traces PROPERTIES LABELS windows TIMEOUT 900 ENVIRONMENT
+      set_tests_properties(windows.replay_traces PROPERTIES LABELS windows TIMEOUT 600 ENVIRONMENT
         "VELMORA_NATIVE_REPLAY=${VELMORA_HOST_BIN}/velmora-replay;VELMORA_DATA=${VELMORA_GAME_DIR};VELMORA_OTHER_REPLAY=${CMAKE_BINARY_DIR}/wine-run.sh $<TARGET_FILE:velmora-replay>")
     endif()
     add_test(NAME windows.game COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/windows/game_test.py)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Velmora and runs every test: the normal build, the browser build (its replay tool against the
-# native one, the page in headless Chromium), the Windows build under Wine, the same tests again under the
-# address, undefined-behaviour and leak sanitizers, and a short run of every fuzz target.
+# native one, the page in headless Chromium), the Windows build (its unit and end-to-end tests, its replay
+# tool's traces against the native one's and the game itself, all under Wine), the same tests again under
+# the address, undefined-behaviour and leak sanitizers, and a short run of every fuzz target.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh"
@@ -18,8 +19,8 @@ echo "== The browser build, and its tests in Node and headless Chromium"
 VELMORA_HOST_BIN="$top/build/bin" VELMORA_WERROR=ON "$top/scripts/web.sh" --build-only
 (cd "$top/build-web" && ctest --output-on-failure -j"$jobs")
 
-# The Windows build and its tests under Wine (scripts/windows.sh --test) are not run here yet: one run of
-# the replay tool under Wine now and then never ends, and that is not found yet.
+echo "== The Windows build, and its tests under Wine"
+VELMORA_HOST_BIN="$top/build/bin" VELMORA_WERROR=ON "$top/scripts/windows.sh" --test
 
 echo "== Build and test with sanitizers"
 # The SDL device and the real game are built and tested here too, under their virtual X servers. SDL finds

@@ -3,7 +3,9 @@
 # with velmora.exe, velmora-replay.exe, the generated data and README.txt. Both programs are linked
 # statically and need only Windows' own DLLs.
 #   scripts/windows.sh          builds the zip and the test programs
-#   scripts/windows.sh --test   builds, then runs every test of build-windows/ under Wine
+#   scripts/windows.sh --test   builds, then runs every test of build-windows/ under Wine (scripts/test.sh
+#                               does this): the unit and end-to-end programs, velmora-replay.exe's traces
+#                               against the native tool's, and velmora.exe played in an X server
 # SDL2 is Debian's own source (`apt-get source libsdl2`) cross-compiled once with MinGW-w64; the result is
 # kept in ${XDG_CACHE_HOME:-~/.cache}/velmora/ and used again while it is there (VELMORA_SDL_CACHE names
 # another folder; an empty value keeps nothing). VELMORA_HOST_BIN may name a folder holding an already
@@ -64,25 +66,41 @@ cmake --build "$build" -j"$jobs"
 
 zip="$build/velmora-windows.zip"
 echo "== $zip: $(stat -c %s "$zip") bytes"
+# What the programs may need: Windows' own DLLs, nothing that the zip would have to carry.
+windows_dlls=" ADVAPI32.dll GDI32.dll IMM32.dll KERNEL32.dll OLEAUT32.dll SETUPAPI.dll SHELL32.dll USER32.dll \
+VERSION.dll WINMM.dll msvcrt.dll ole32.dll "
 for program in velmora.exe velmora-replay.exe; do
   dlls="$(x86_64-w64-mingw32-objdump -p "$build/package/Velmora/$program" | sed -n 's/^\s*DLL Name: //p' |
     sort | tr '\n' ' ')"
   echo "   $program needs: $dlls"
+  for dll in $dlls; do
+    if [[ "$windows_dlls" != *" $dll "* ]]; then
+      echo "$program needs $dll, which is not part of Windows (link it statically)" >&2
+      exit 1
+    fi
+  done
 done
 [ "$run_tests" -eq 1 ] || exit 0
 
 echo "== The tests, under Wine"
-# Wine's own folder for this build, made quietly (no offer of Wine's .NET or browser parts), and one Wine
-# server kept alive for the whole run: each test program then starts in well under a second.
+# Wine's own folder for this build, made quietly (no offer of Wine's .NET or browser parts).
 export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-"$build/wine-run.sh" cmd /c exit 0
+wineserver -k 2>/dev/null || true  # a server left by an interrupted run would never end of itself
+"$build/wine-run.sh" cmd /c exit 0 </dev/null >/dev/null 2>&1
 wineserver -w  # the server that made the folder, gone once it has written it out
-wineserver -p
+# One Wine server kept alive for the test programs, so that each starts in well under a second. The first
+# program a new server runs also starts Wine's own services (services.exe, rpcss.exe, winedevice.exe, ...),
+# which live as long as the server and keep that program's standard error: started by a test, they would
+# hold its output pipe open, and ctest would wait on it until the test timed out although the program had
+# ended. So the server and its services are started here, holding nothing of anyone's.
+wineserver -p </dev/null >/dev/null 2>&1
+trap 'wineserver -k 2>/dev/null || true' EXIT
+"$build/wine-run.sh" cmd /c exit 0 </dev/null >/dev/null 2>&1
 status=0
-(cd "$build" && ctest --output-on-failure -j"$jobs" -E '^windows\.') || status=$?
+(cd "$build" && ctest --output-on-failure -j"$jobs" -E '^windows\.game$') || status=$?
 wineserver -k || true
-# The game and the traces without that server: Wine's desktop session, which the server keeps, was
-# opened without an X display.
 wineserver -w || true
-(cd "$build" && ctest --output-on-failure -R '^windows\.') || status=$?
+# The game without that server: Wine's desktop session, which the server keeps, was opened without an X
+# display. Its own server starts with it, and its output goes to a file.
+(cd "$build" && ctest --output-on-failure -R '^windows\.game$') || status=$?
 exit "$status"

@@ -1,17 +1,30 @@
 // Runs the built velmora-replay over a private copy of the generated game data and reads its trace.
 #pragma once
 #include <gtest/gtest.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #endif
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/json_lite.h"
@@ -77,17 +90,71 @@ struct Outcome {
     std::vector<JsonValue> frames;   // one per trace line, frames[i] is frame i + 1
 };
 
-// The tool and the shell that starts it: sh on Linux, Windows' command interpreter there.
+// How long one run of the tool may take. The longest, the whole fixture game with pictures, takes a few
+// seconds here and well under a minute under Wine on a busy machine; a run past this has hung, and is
+// stopped so that it fails its test instead of holding up the whole test run.
+constexpr int kRunLimitSeconds = 180;
+
+// The tool and the shell that starts it: sh on Linux, Windows' command interpreter there. The command
+// reads nothing: its standard input is the null device.
 #ifdef _WIN32
 inline const std::string kReplayTool = VELMORA_BINARY_DIR "/bin/velmora-replay.exe";
 inline const std::string kNowhere = "NUL";
 inline std::string Quote(const std::string& text) {
     return "\"" + text + "\"";
 }
-// The exit status of a command line; the whole line is quoted once more, as the interpreter strips
-// the outermost quotes of what it is given.
-inline int RunCommand(const std::string& command) {
-    return std::system(("\"" + command + "\"").c_str());
+// The exit status of a command line, -1 when it could not be run or was stopped. The interpreter and
+// everything it starts run in one job object, so that a run past `limitSeconds` is ended whole; `what`
+// names the run in the failure.
+inline int RunCommand(const std::string& command, const std::string& what = "",
+                      int limitSeconds = kRunLimitSeconds) {
+    // /s: the interpreter strips exactly the outermost quotes, whatever the line holds.
+    const std::string line = "cmd.exe /s /c \"" + command + " < NUL\"";
+    std::wstring wide(line.size() + 1, L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, 0, line.data(), int(line.size()), wide.data(), int(wide.size()));
+    if (length <= 0) {
+        ADD_FAILURE() << "the command line is not UTF-8: " << command;
+        return -1;
+    }
+    wide.resize(size_t(length));
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (job == nullptr ||
+        !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits) ||
+        !CreateProcessW(nullptr, wide.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
+                        &startup, &process)) {
+        ADD_FAILURE() << "could not start (Windows error " << GetLastError() << "): " << command;
+        if (job != nullptr) {
+            CloseHandle(job);
+        }
+        return -1;
+    }
+    int status = -1;
+    if (!AssignProcessToJobObject(job, process.hProcess)) {
+        ADD_FAILURE() << "could not put the run in a job (Windows error " << GetLastError() << "): " << command;
+        TerminateProcess(process.hProcess, 1);
+    } else {
+        ResumeThread(process.hThread);
+        if (WaitForSingleObject(process.hProcess, DWORD(limitSeconds) * 1000) == WAIT_TIMEOUT) {
+            TerminateJobObject(job, 1);
+            ADD_FAILURE() << what << (what.empty() ? "" : ": ") << "velmora-replay did not end within "
+                          << limitSeconds << " s and was stopped: " << command;
+        } else {
+            DWORD code = 0;
+            if (GetExitCodeProcess(process.hProcess, &code)) {
+                status = int(code);
+            }
+        }
+    }
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    CloseHandle(job);
+    return status;
 }
 #else
 inline const std::string kReplayTool = VELMORA_BINARY_DIR "/bin/velmora-replay";
@@ -95,10 +162,47 @@ inline const std::string kNowhere = "/dev/null";
 inline std::string Quote(const std::string& text) {
     return "'" + text + "'";
 }
-// The exit status of a command line, -1 when it did not exit normally.
-inline int RunCommand(const std::string& command) {
-    const int raw = std::system(command.c_str());
-    return (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
+// The exit status of a command line, -1 when it could not be run, did not exit normally or was
+// stopped. The shell runs in a process group of its own, so that a run past `limitSeconds` is ended
+// whole; `what` names the run in the failure.
+inline int RunCommand(const std::string& command, const std::string& what = "",
+                      int limitSeconds = kRunLimitSeconds) {
+    const pid_t child = fork();
+    if (child < 0) {
+        ADD_FAILURE() << "could not start a shell: " << command;
+        return -1;
+    }
+    if (child == 0) {
+        setpgid(0, 0);
+        const int nowhere = open("/dev/null", O_RDONLY);
+        if (nowhere >= 0) {
+            dup2(nowhere, 0);
+        }
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    setpgid(child, child);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+    int raw = 0;
+    for (;;) {
+        const pid_t done = waitpid(child, &raw, WNOHANG);
+        if (done == child) {
+            break;
+        }
+        if (done < 0 && errno != EINTR) {
+            ADD_FAILURE() << "lost the shell that runs: " << command;
+            return -1;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(-child, SIGKILL);
+            waitpid(child, &raw, 0);
+            ADD_FAILURE() << what << (what.empty() ? "" : ": ") << "velmora-replay did not end within "
+                          << limitSeconds << " s and was stopped: " << command;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 #endif
 
@@ -118,7 +222,12 @@ inline Outcome RunReplay(const GameCopy& game, const std::string& script, const 
         command += " --trace " + Quote(tracePath.string());
     }
     command += " " + extra + " 2> " + Quote(errorsPath.string());
-    run.status = RunCommand(command);
+    // The script named by its opening, enough to tell which run of a test it was.
+    std::string opening;
+    for (char c : script.substr(0, 60)) {
+        opening += c == '\n' ? std::string(" | ") : std::string(1, c);
+    }
+    run.status = RunCommand(command, "the script \"" + opening + (script.size() > 60 ? "...\"" : "\""));
     run.errors = ReadFile(errorsPath);
     if (wantTrace && fs::exists(tracePath)) {
         run.traceText = ReadFile(tracePath);
