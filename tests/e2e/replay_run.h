@@ -23,12 +23,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e/json_lite.h"
 #include "replay/script.h"
+#include "support/temp_folder.h"
 
 namespace e2e {
 
@@ -49,38 +51,25 @@ inline void WriteFile(const fs::path& path, const std::string& text) {
 // A fresh folder with the game's data (no record yet), removed again at the end of the test.
 class GameCopy {
 public:
-    // `name` tells copies apart; by default the running test's name.
-    explicit GameCopy(std::string name = "") {
-        if (name.empty()) {
-            const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            name = std::string(info->test_suite_name()) + "." + info->name();
+    // `name` tells copies apart; the folder's name adds the running test's name and the process.
+    explicit GameCopy(const std::string& name = "game") : folder_("velmora-e2e-" + name) {
+        if (folder_.path.empty()) {
+            // Reported already; the test stops here rather than run the game in the working folder.
+            throw std::runtime_error("no temporary folder for the game's data");
         }
-        for (char& c : name) {
-            if (c == '/') {
-                c = '_';
-            }
-        }
-        root_ = fs::path(::testing::TempDir()) / ("velmora-e2e-" + std::to_string(getpid()) + "-" + name);
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "game");
+        fs::create_directories(data());
         const fs::path source(VELMORA_GAME_DIR);
         for (const char* entry : {"bmp", "wave", "data", "Setting.ini"}) {
             fs::copy(source / entry, data() / entry, fs::copy_options::recursive);
         }
         fs::create_directories(data() / "user_data");
     }
-    ~GameCopy() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    GameCopy(const GameCopy&) = delete;
-    GameCopy& operator=(const GameCopy&) = delete;
 
-    fs::path data() const { return root_ / "game"; }
-    fs::path file(const std::string& name) const { return root_ / name; }
+    fs::path data() const { return folder_.path / "game"; }
+    fs::path file(const std::string& name) const { return folder_.path / name; }
 
 private:
-    fs::path root_;
+    velmora_test::TempFolder folder_;
 };
 
 struct Outcome {
