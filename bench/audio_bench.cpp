@@ -123,17 +123,18 @@ int main(int argc, char** argv) {
     const double cpu = CpuSeconds() - cpu0;
     const SdlAudioTiming timing = SdlAudioTimings();
     const double buffer = 1000.0 * timing.bufferFrames / std::max(1, timing.rate);
-    std::printf("%zu plays over %.0f s: play to its first sample leaving the mixer median %.2f ms, p99 %.2f ms, "
-                "max %.2f ms (%llu not measured); with one more buffer queued in the device: max %.2f ms\n",
-                toMixed.size(), wall, Percentile(toMixed, 50), Percentile(toMixed, 99),
-                toMixed.empty() ? 0.0 : *std::max_element(toMixed.begin(), toMixed.end()),
-                static_cast<unsigned long long>(missed),
-                (toMixed.empty() ? 0.0 : *std::max_element(toMixed.begin(), toMixed.end())) + buffer);
-    std::printf("fills %llu (%.1f a second), longest time between two %.2f ms, fills later than two buffers "
-                "(%.2f ms) after the one before: %llu; processor time %.2f %% of one core\n",
-                static_cast<unsigned long long>(timing.fills), double(timing.fills) / wall,
-                double(timing.longestGapNs) / 1e6, 2 * buffer, static_cast<unsigned long long>(timing.lateFills),
-                100.0 * cpu / wall);
+    std::printf(
+        "%zu plays over %.0f s: play to its first sample leaving the mixer median %.2f ms, p99 %.2f ms, "
+        "max %.2f ms (%llu not measured); with one more buffer queued in the device: max %.2f ms\n",
+        toMixed.size(), wall, Percentile(toMixed, 50), Percentile(toMixed, 99),
+        toMixed.empty() ? 0.0 : *std::max_element(toMixed.begin(), toMixed.end()),
+        static_cast<unsigned long long>(missed),
+        (toMixed.empty() ? 0.0 : *std::max_element(toMixed.begin(), toMixed.end())) + buffer);
+    std::printf(
+        "fills %llu (%.1f a second), longest time between two %.2f ms, fills later than two buffers "
+        "(%.2f ms) after the one before: %llu; processor time %.2f %% of one core\n",
+        static_cast<unsigned long long>(timing.fills), double(timing.fills) / wall, double(timing.longestGapNs) / 1e6,
+        2 * buffer, static_cast<unsigned long long>(timing.lateFills), 100.0 * cpu / wall);
     SndReleaseBuffer(sound);
     SndReleaseDevice(dev);
     return 0;

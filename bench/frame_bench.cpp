@@ -122,7 +122,8 @@ std::vector<BlendJob> BlendJobs() {
         for (int32_t cell = 1; cell <= 2; ++cell) {
             for (int32_t row = 0; row < 4; ++row) {
                 for (int place = 0; place < 3; ++place) {
-                    jobs.push_back(BlendJob{80 - 31 + next(191), 40 - 31 + next(191), (cell + look * 4) * 32, row * 32});
+                    jobs.push_back(
+                        BlendJob{80 - 31 + next(191), 40 - 31 + next(191), (cell + look * 4) * 32, row * 32});
                 }
             }
         }
@@ -238,9 +239,7 @@ bool BlendVariantsAgree() {
     return same && start != results[0];
 }
 
-double Percent(const BenchFigure* f) {
-    return f->cpuSeconds / FRAME_BUDGET_SECONDS * 100.0;
-}
+double Percent(const BenchFigure* f) { return f->cpuSeconds / FRAME_BUDGET_SECONDS * 100.0; }
 
 void PrintSummary(const CollectingReporter& r) {
     std::printf("\n== Figures (CPU time per iteration, the median when repeated)\n");
@@ -260,11 +259,11 @@ void PrintSummary(const CollectingReporter& r) {
         if (fig == nullptr) {
             continue;
         }
-        std::printf("Play frame, stage %2d: %s = %6.3f %% of 11 ms (target below %.0f %%: %s); %3.0f enemies, "
-                    "%.1f in view on average\n",
-                    f.stage, FormatTime(fig->cpuSeconds).c_str(), Percent(fig), f.target,
-                    Percent(fig) < f.target ? "met" : "MISSED", fig->counters.at("enemies"),
-                    fig->counters.at("visible"));
+        std::printf(
+            "Play frame, stage %2d: %s = %6.3f %% of 11 ms (target below %.0f %%: %s); %3.0f enemies, "
+            "%.1f in view on average\n",
+            f.stage, FormatTime(fig->cpuSeconds).c_str(), Percent(fig), f.target,
+            Percent(fig) < f.target ? "met" : "MISSED", fig->counters.at("enemies"), fig->counters.at("visible"));
     }
     const BenchFigure* cells[3] = {r.Find("BM_HalfBlendCell/0"), r.Find("BM_HalfBlendCell/1"),
                                    r.Find("BM_HalfBlendCell/2")};

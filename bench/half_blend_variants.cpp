@@ -11,9 +11,7 @@ constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full;
 constexpr uint64_t HIGH = 0x8080808080808080ull;
 
 // 0x80 in every byte of v that is not zero, 0 elsewhere (no carry crosses a byte).
-inline uint64_t NonZeroBytes(uint64_t v) {
-    return (((v & LOW7) + LOW7) | v) & HIGH;
-}
+inline uint64_t NonZeroBytes(uint64_t v) { return (((v & LOW7) + LOW7) | v) & HIGH; }
 
 // The low four bytes of v, each moved into the low byte of its own 16-bit lane.
 inline uint64_t SpreadBytes(uint64_t v) {
@@ -28,9 +26,7 @@ inline uint64_t Load8(const uint8_t* p) {
     return v;
 }
 
-inline void Store8(uint8_t* p, uint64_t v) {
-    std::memcpy(p, &v, sizeof(v));
-}
+inline void Store8(uint8_t* p, uint64_t v) { std::memcpy(p, &v, sizeof(v)); }
 
 // Four table entries from four 16-bit indices, as the four low bytes of the answer.
 inline uint64_t LookUp4(uint64_t indices, const uint8_t* table) {
@@ -85,8 +81,8 @@ void UnlockBoth(GfxSurface* dest, GfxSurface* src) {
 
 }  // namespace
 
-bool HalfBlendPlainLoop(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src,
-                        int32_t sx, int32_t sy, const uint8_t* table) {
+bool HalfBlendPlainLoop(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src, int32_t sx,
+                        int32_t sy, const uint8_t* table) {
     Locked l;
     if (!LockCell(dest, dx, dy, w, h, src, sx, sy, table, &l)) {
         return false;
@@ -102,8 +98,8 @@ bool HalfBlendPlainLoop(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int
     return true;
 }
 
-bool HalfBlendGroups8(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src,
-                      int32_t sx, int32_t sy, const uint8_t* table) {
+bool HalfBlendGroups8(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src, int32_t sx,
+                      int32_t sy, const uint8_t* table) {
     Locked l;
     if (!LockCell(dest, dx, dy, w, h, src, sx, sy, table, &l)) {
         return false;

@@ -6,11 +6,11 @@
 #include "graphics/graphics.h"
 
 // The plain way: the cell clipped once against both surfaces, then every pixel on its own.
-bool HalfBlendPlainLoop(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src,
-                        int32_t sx, int32_t sy, const uint8_t* table);
+bool HalfBlendPlainLoop(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src, int32_t sx,
+                        int32_t sy, const uint8_t* table);
 
 // Groups of eight: eight destination and eight source bytes read at once, a group with no pixel to blend
 // skipped whole, the eight table indices looked up and the group written back with one store. Groups
 // that cross a surface's edge go pixel by pixel.
-bool HalfBlendGroups8(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src,
-                      int32_t sx, int32_t sy, const uint8_t* table);
+bool HalfBlendGroups8(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src, int32_t sx,
+                      int32_t sy, const uint8_t* table);

@@ -12,8 +12,8 @@
 #include "common/common.h"
 #include "graphics/graphics.h"
 #include "platform/display_internal.h"
-#include "platform/sound_internal.h"
 #include "platform/headless/headless.h"
+#include "platform/sound_internal.h"
 #include "play_setup.h"
 #include "sound/sound.h"
 

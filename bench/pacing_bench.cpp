@@ -15,13 +15,13 @@
 // wake-up), the processor time of the whole process over the run, and the load average.
 #include <sys/resource.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "load_average.h"
@@ -132,9 +132,10 @@ void PrintGaps(const char* what, const std::vector<int64_t>& starts, double cpu,
                 Percentile(gaps, 50), Percentile(gaps, 0.1), Percentile(gaps, 1), Percentile(gaps, 99),
                 Percentile(gaps, 99.9), *std::min_element(gaps.begin(), gaps.end()),
                 *std::max_element(gaps.begin(), gaps.end()));
-    std::printf("  within 11 to 12 ms: %.2f %% exactly, %.2f %% with 0.1 ms either side; under 10.9 ms: %.3f %%; "
-                "processor time %.2f %% of one core (%.3f s over %.2f s)\n",
-                share(11.0, 12.0 + 1e-9), share(10.9, 12.1), share(0, 10.9), 100.0 * cpu / wall, cpu, wall);
+    std::printf(
+        "  within 11 to 12 ms: %.2f %% exactly, %.2f %% with 0.1 ms either side; under 10.9 ms: %.3f %%; "
+        "processor time %.2f %% of one core (%.3f s over %.2f s)\n",
+        share(11.0, 12.0 + 1e-9), share(10.9, 12.1), share(0, 10.9), 100.0 * cpu / wall, cpu, wall);
 }
 
 }  // namespace

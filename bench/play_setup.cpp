@@ -47,9 +47,7 @@ bool StartGame() {
     return velmora_test::RunLoop(0).end == velmora_test::LoopEnd::Frames;
 }
 
-void StopGame() {
-    EndProgram();
-}
+void StopGame() { EndProgram(); }
 
 std::vector<int64_t> StageLayoutSizes() {
     std::vector<int64_t> sizes;
@@ -124,9 +122,7 @@ void LeaveStage() {
     ExitGame();
 }
 
-bool RunFrame() {
-    return velmora_test::RunLoop(1).end == velmora_test::LoopEnd::Frames;
-}
+bool RunFrame() { return velmora_test::RunLoop(1).end == velmora_test::LoopEnd::Frames; }
 
 void HoldWalkKeys(uint64_t frame) {
     static const KeyCode legs[4] = {KEY_RIGHT, KEY_DOWN, KEY_LEFT, KEY_UP};
@@ -168,9 +164,7 @@ void RestoreSnapshot(const PlaySnapshot& s) {
     HeadlessClearSoundCalls();
 }
 
-int32_t EnemyCount() {
-    return EnemyList.count;
-}
+int32_t EnemyCount() { return EnemyList.count; }
 
 int32_t VisibleEnemyCount() {
     int32_t visible = 0;

@@ -169,12 +169,8 @@ void RunOurs(benchmark::State& state, Converter convert) {
     SDL_DestroyTexture(texture);
 }
 
-void BM_Ours(benchmark::State& state) {
-    RunOurs(state, ConvertRows);
-}
-void BM_Ours8(benchmark::State& state) {
-    RunOurs(state, ConvertRows8);
-}
+void BM_Ours(benchmark::State& state) { RunOurs(state, ConvertRows); }
+void BM_Ours8(benchmark::State& state) { RunOurs(state, ConvertRows8); }
 
 // The conversions alone, into memory: ours, eight at a time, and SDL's blit from the 8-bit surface.
 void RunConvertOnly(benchmark::State& state, Converter convert) {
@@ -191,12 +187,8 @@ void RunConvertOnly(benchmark::State& state, Converter convert) {
     state.SetBytesProcessed(int64_t(state.iterations()) * size.width * size.height * 4);
 }
 
-void BM_ConvertOnly(benchmark::State& state) {
-    RunConvertOnly(state, ConvertRows);
-}
-void BM_ConvertOnly8(benchmark::State& state) {
-    RunConvertOnly(state, ConvertRows8);
-}
+void BM_ConvertOnly(benchmark::State& state) { RunConvertOnly(state, ConvertRows); }
+void BM_ConvertOnly8(benchmark::State& state) { RunConvertOnly(state, ConvertRows8); }
 
 // ---- SDL's own path ----
 
@@ -326,9 +318,7 @@ void BM_PlainCopyUpload(benchmark::State& state) {
 
 // ---- Whole presents: the device's, and SDL's path with the same drawing of the window ----
 
-const char* PathName() {
-    return SdlPresentPathInUse() == SDL_PRESENT_SURFACE ? "window surface" : "texture";
-}
+const char* PathName() { return SdlPresentPathInUse() == SDL_PRESENT_SURFACE ? "window surface" : "texture"; }
 
 // What changes from one present to the next.
 enum Change { CHANGE_ALL = 0, CHANGE_PLAY_VIEW = 1, CHANGE_COLOURS = 2 };
@@ -357,8 +347,8 @@ void BM_Present(benchmark::State& state) {
     PalEntry palettes[2][256];
     for (int i = 0; i < 256; ++i) {
         palettes[0][i] = Palette[i];
-        palettes[1][i] = PalEntry{uint8_t(Palette[i].red / 2), uint8_t(Palette[i].green / 2), uint8_t(Palette[i].blue / 2),
-                                  Palette[i].flags};
+        palettes[1][i] = PalEntry{uint8_t(Palette[i].red / 2), uint8_t(Palette[i].green / 2),
+                                  uint8_t(Palette[i].blue / 2), Palette[i].flags};
     }
     size_t i = 0;
     for (auto _ : state) {
@@ -537,8 +527,8 @@ void PrintSummary(const CollectingReporter& r, uint32_t preferred) {
             if (ours <= 0 || sdl <= 0 || copyUp <= 0) {
                 continue;
             }
-            std::printf("  texture %s: ours %s, eight at a time %s, SDL's path %s, copy + upload %s\n",
-                        FORMAT_NAMES[f], FormatTime(ours).c_str(), FormatTime(ours8).c_str(), FormatTime(sdl).c_str(),
+            std::printf("  texture %s: ours %s, eight at a time %s, SDL's path %s, copy + upload %s\n", FORMAT_NAMES[f],
+                        FormatTime(ours).c_str(), FormatTime(ours8).c_str(), FormatTime(sdl).c_str(),
                         FormatTime(copyUp).c_str());
             std::printf("    SDL's path / ours = %.2f; ours / (copy + upload) = %.2f; ours / plain copy = %.2f\n",
                         sdl / ours, ours / copyUp, ours / copy);
@@ -551,10 +541,11 @@ void PrintSummary(const CollectingReporter& r, uint32_t preferred) {
         const double sdlPreferred = cpu("BM_SdlPath" + size + "/" + std::to_string(sdlFormat));
         const double copyUpBest = cpu("BM_PlainCopyUpload" + size + "/" + std::to_string(bestFormat));
         if (best > 0 && sdlPreferred > 0) {
-            std::printf("  our best (%s) against SDL's path in the renderer's own first format (%s): %.2f x as fast "
-                        "(target at least 1.3: %s)\n",
-                        FORMAT_NAMES[bestFormat], FORMAT_NAMES[sdlFormat], sdlPreferred / best,
-                        sdlPreferred / best >= 1.3 ? "met" : "MISSED");
+            std::printf(
+                "  our best (%s) against SDL's path in the renderer's own first format (%s): %.2f x as fast "
+                "(target at least 1.3: %s)\n",
+                FORMAT_NAMES[bestFormat], FORMAT_NAMES[sdlFormat], sdlPreferred / best,
+                sdlPreferred / best >= 1.3 ? "met" : "MISSED");
             std::printf("  our best against copy + upload in the same format: %.2f x its time (target within 2: %s)\n",
                         best / copyUpBest, best / copyUpBest <= 2.0 ? "met" : "MISSED");
         }
@@ -570,8 +561,10 @@ void PrintSummary(const CollectingReporter& r, uint32_t preferred) {
 // The whole presents: processor time a frame, and the share of one core at 85 frames a second nominal
 // (one every 11 ms).
 void PrintPresents(const CollectingReporter& r) {
-    std::printf("\n== Whole presents, %s (processor time of every thread a present; share of a core at one present "
-                "every 11 ms)\n", PathName());
+    std::printf(
+        "\n== Whole presents, %s (processor time of every thread a present; share of a core at one present "
+        "every 11 ms)\n",
+        PathName());
     for (int s = 0; s < 2; ++s) {
         for (int whole = 0; whole < 2; ++whole) {
             std::string line;
@@ -591,8 +584,8 @@ void PrintPresents(const CollectingReporter& r) {
                 line += "; the scaler alone " + FormatTime(scale->cpuSeconds);
             }
             if (!line.empty()) {
-                std::printf("%dx%d, %s: %s\n", SIZES[s].width, SIZES[s].height, whole ? "whole-number scaling" : "4:3 fill",
-                            line.c_str());
+                std::printf("%dx%d, %s: %s\n", SIZES[s].width, SIZES[s].height,
+                            whole ? "whole-number scaling" : "4:3 fill", line.c_str());
             }
         }
     }
@@ -619,7 +612,8 @@ int main(int argc, char** argv) {
     int outW = 0;
     int outH = 0;
     SDL_GetWindowSize(SdlMainWindow, &outW, &outH);
-    const uint32_t preferred = info.num_texture_formats > 0 ? info.texture_formats[0] : uint32_t(SDL_PIXELFORMAT_UNKNOWN);
+    const uint32_t preferred =
+        info.num_texture_formats > 0 ? info.texture_formats[0] : uint32_t(SDL_PIXELFORMAT_UNKNOWN);
     std::printf("SDL video driver %s, presenting through the %s", SDL_GetCurrentVideoDriver(), PathName());
     if (Renderer != nullptr) {
         std::printf(" (renderer %s, first texture format %s)", info.name, SDL_GetPixelFormatName(preferred));

@@ -7,7 +7,7 @@
 #include <string>
 
 struct BenchFigure {
-    double cpuSeconds = 0;   // per iteration: the median of the repetitions when repeated
+    double cpuSeconds = 0;  // per iteration: the median of the repetitions when repeated
     double realSeconds = 0;
     std::map<std::string, double> counters;
 };

@@ -2,6 +2,4 @@
 // shell's WinMain, where everything of the game happens.
 #include "platform/entry.h"
 
-int main(int argc, char** argv) {
-    return PlatformMain(argc, argv, WinMain);
-}
+int main(int argc, char** argv) { return PlatformMain(argc, argv, WinMain); }

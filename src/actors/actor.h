@@ -13,9 +13,9 @@ struct Point {
 };
 
 struct AnimFrame {
-    int32_t cell;          // sheet column, or a code below
-    int32_t duration;      // steps before the next entry
-    uint8_t interruptible; // 1: another animation may be requested
+    int32_t cell;           // sheet column, or a code below
+    int32_t duration;       // steps before the next entry
+    uint8_t interruptible;  // 1: another animation may be requested
 };
 
 constexpr int32_t ANIM_HOLD = -1;

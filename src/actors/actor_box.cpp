@@ -6,13 +6,9 @@
 
 namespace {
 
-int32_t WrapX(int32_t x) {
-    return WrapCoord(x, StageMap.width);
-}
+int32_t WrapX(int32_t x) { return WrapCoord(x, StageMap.width); }
 
-int32_t WrapY(int32_t y) {
-    return WrapCoord(y, StageMap.height);
-}
+int32_t WrapY(int32_t y) { return WrapCoord(y, StageMap.height); }
 
 }  // namespace
 

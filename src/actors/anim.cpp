@@ -57,9 +57,7 @@ int32_t StepAnim(AnimState* anim) {
     return CurrentEntry(anim).cell;
 }
 
-int32_t AnimCell(const AnimState* anim) {
-    return CurrentEntry(anim).cell;
-}
+int32_t AnimCell(const AnimState* anim) { return CurrentEntry(anim).cell; }
 
 int32_t FacingRow(int32_t facing) {
     // Diagonals show the down or up row.

@@ -9,9 +9,7 @@ namespace {
 constexpr int32_t SPRITE_X = VIEW_LEFT - 8;
 constexpr int32_t SPRITE_Y = VIEW_TOP - 16;
 
-bool InView(int32_t spriteOffset) {
-    return spriteOffset >= -31 && spriteOffset < VIEW_SIZE;
-}
+bool InView(int32_t spriteOffset) { return spriteOffset >= -31 && spriteOffset < VIEW_SIZE; }
 
 }  // namespace
 

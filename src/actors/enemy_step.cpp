@@ -60,9 +60,7 @@ bool PlayerInRange(const Enemy* enemy) {
     return BoxesOverlap(&Player.body, &sight);
 }
 
-void ChasePlayer(Enemy* enemy) {
-    HeadFor(enemy, Player.body.centre);
-}
+void ChasePlayer(Enemy* enemy) { HeadFor(enemy, Player.body.centre); }
 
 void StalkPlayer(Enemy* enemy) {
     // The stalker heads for where the player was when it last looked.
@@ -106,6 +104,4 @@ bool EnemyTouchesPlayer(EnemyListRecord* list) {
     return false;
 }
 
-void PlayDeathSound() {
-    DSPlay(&SoundGroups[SE_DEATH], 0);
-}
+void PlayDeathSound() { DSPlay(&SoundGroups[SE_DEATH], 0); }

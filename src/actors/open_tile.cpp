@@ -1,8 +1,8 @@
 // Opening a closed object: it may hold the exit (more likely with every object opened before), else it
 // may let out an enemy (more likely on later stages). Every opening brings back some light at once.
+#include "actors/open_tile.h"
 #include "actors/enemy.h"
 #include "actors/fixed.h"
-#include "actors/open_tile.h"
 #include "common/common.h"
 #include "sound/sound.h"
 #include "stage/stage.h"

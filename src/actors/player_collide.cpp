@@ -12,15 +12,12 @@ int32_t StepFor(int32_t facing) {
     case FACE_LEFT:
     case FACE_RIGHT:
     case FACE_UP:
-    case FACE_DOWN:
-        return PLAYER_SPEED;
+    case FACE_DOWN: return PLAYER_SPEED;
     case FACE_UP | FACE_LEFT:
     case FACE_UP | FACE_RIGHT:
     case FACE_DOWN | FACE_LEFT:
-    case FACE_DOWN | FACE_RIGHT:
-        return PLAYER_DIAGONAL_SPEED;
-    default:
-        return 0;
+    case FACE_DOWN | FACE_RIGHT: return PLAYER_DIAGONAL_SPEED;
+    default: return 0;
     }
 }
 

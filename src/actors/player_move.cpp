@@ -17,10 +17,11 @@ constexpr int32_t D = PLAYER_DIAGONAL_SPEED;
 
 // Indexed by the pad's direction number 1..9, laid out like a telephone keypad.
 constexpr KeyMove KeyMoves[10] = {
-    {0, 0, 0},
-    {-D, -D, FACE_UP | FACE_LEFT}, {0, -S, FACE_UP},   {D, -D, FACE_UP | FACE_RIGHT},
-    {-S, 0, FACE_LEFT},            {0, 0, 0},          {S, 0, FACE_RIGHT},
-    {-D, D, FACE_DOWN | FACE_LEFT}, {0, S, FACE_DOWN}, {D, D, FACE_DOWN | FACE_RIGHT},
+    {0, 0, 0},          {-D, -D, FACE_UP | FACE_LEFT},
+    {0, -S, FACE_UP},   {D, -D, FACE_UP | FACE_RIGHT},
+    {-S, 0, FACE_LEFT}, {0, 0, 0},
+    {S, 0, FACE_RIGHT}, {-D, D, FACE_DOWN | FACE_LEFT},
+    {0, S, FACE_DOWN},  {D, D, FACE_DOWN | FACE_RIGHT},
 };
 
 constexpr uint16_t BUTTON_B = 2;

@@ -27,33 +27,19 @@ constexpr int32_t DownRightBits[8] = {0, 1, 5, 1, 4, 5, 4, 5};
 
 }  // namespace
 
-void SlideUp(Actor* actor) {
-    Slide2(actor, actor->pos, actor->topRight, UpBits);
-}
+void SlideUp(Actor* actor) { Slide2(actor, actor->pos, actor->topRight, UpBits); }
 
-void SlideDown(Actor* actor) {
-    Slide2(actor, actor->bottomLeft, actor->bottomRight, DownBits);
-}
+void SlideDown(Actor* actor) { Slide2(actor, actor->bottomLeft, actor->bottomRight, DownBits); }
 
-void SlideLeft(Actor* actor) {
-    Slide2(actor, actor->pos, actor->bottomLeft, LeftBits);
-}
+void SlideLeft(Actor* actor) { Slide2(actor, actor->pos, actor->bottomLeft, LeftBits); }
 
-void SlideRight(Actor* actor) {
-    Slide2(actor, actor->topRight, actor->bottomRight, RightBits);
-}
+void SlideRight(Actor* actor) { Slide2(actor, actor->topRight, actor->bottomRight, RightBits); }
 
-void SlideUpLeft(Actor* actor) {
-    Slide3(actor, actor->pos, actor->topRight, actor->bottomLeft, UpLeftBits);
-}
+void SlideUpLeft(Actor* actor) { Slide3(actor, actor->pos, actor->topRight, actor->bottomLeft, UpLeftBits); }
 
-void SlideUpRight(Actor* actor) {
-    Slide3(actor, actor->pos, actor->topRight, actor->bottomRight, UpRightBits);
-}
+void SlideUpRight(Actor* actor) { Slide3(actor, actor->pos, actor->topRight, actor->bottomRight, UpRightBits); }
 
-void SlideDownLeft(Actor* actor) {
-    Slide3(actor, actor->bottomLeft, actor->bottomRight, actor->pos, DownLeftBits);
-}
+void SlideDownLeft(Actor* actor) { Slide3(actor, actor->bottomLeft, actor->bottomRight, actor->pos, DownLeftBits); }
 
 void SlideDownRight(Actor* actor) {
     Slide3(actor, actor->bottomLeft, actor->bottomRight, actor->topRight, DownRightBits);

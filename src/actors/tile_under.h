@@ -11,6 +11,4 @@ inline uint8_t TileUnder(Point p) {
 }
 
 // 1 when the tile under the point blocks the player, 0 when it is free.
-inline int32_t BlockUnder(Point p) {
-    return TileAttributes[TileUnder(p) & 15];
-}
+inline int32_t BlockUnder(Point p) { return TileAttributes[TileUnder(p) & 15]; }

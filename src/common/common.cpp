@@ -13,9 +13,7 @@ void ResetCommonGlobals() {
     RandState = 0;
 }
 
-void SeedRandom(uint32_t seed) {
-    RandState = seed;
-}
+void SeedRandom(uint32_t seed) { RandState = seed; }
 
 int32_t Rand() {
     // Unsigned arithmetic wraps modulo 2^32 by definition.
@@ -29,6 +27,4 @@ void DebugTrace(const char* text) {
     }
 }
 
-void ShowMemoryError() {
-    WinMessageBox("メモリ不足！再起動してください！", "エラー", 0);
-}
+void ShowMemoryError() { WinMessageBox("メモリ不足！再起動してください！", "エラー", 0); }

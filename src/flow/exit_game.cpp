@@ -9,7 +9,7 @@
 namespace {
 
 // Slot 0 lives for the whole run and slot 5 belongs to the title.
-constexpr int StageSlots[] = {SLOT_MAPCHIP, SLOT_CHARA,       SLOT_ENEMY, SLOT_ACCESSORY,
+constexpr int StageSlots[] = {SLOT_MAPCHIP,    SLOT_CHARA,       SLOT_ENEMY, SLOT_ACCESSORY,
                               SLOT_FIXED_TEXT, SLOT_CIRCLE_MASK, SLOT_WORK};
 
 }  // namespace

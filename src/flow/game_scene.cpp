@@ -13,8 +13,8 @@ namespace {
 constexpr int SUB_STATE_COUNT = 5;
 
 // The stage's pictures, in the order they are loaded.
-constexpr int StageArtSlots[] = {SLOT_MAPCHIP,    SLOT_CHARA,      SLOT_ENEMY,
-                                 SLOT_ACCESSORY,  SLOT_FIXED_TEXT, SLOT_CIRCLE_MASK};
+constexpr int StageArtSlots[] = {SLOT_MAPCHIP,   SLOT_CHARA,      SLOT_ENEMY,
+                                 SLOT_ACCESSORY, SLOT_FIXED_TEXT, SLOT_CIRCLE_MASK};
 
 void (*const SubStates[SUB_STATE_COUNT])() = {StageStart, StagePlay, StageClear, PlayerDeath, StageEnd};
 
@@ -28,14 +28,9 @@ bool GameScene() {
         }
         RunGameSubState();
         break;
-    case 1:
-        RunGameSubState();
-        break;
-    case -1:
-        ExitGame();
-        break;
-    default:
-        break;
+    case 1: RunGameSubState(); break;
+    case -1: ExitGame(); break;
+    default: break;
     }
     return true;
 }

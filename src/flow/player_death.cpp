@@ -57,12 +57,8 @@ void PlayerDeath() {
         DeathPhase = 1;
         Collapse();
         break;
-    case 1:
-        Collapse();
-        break;
-    case 2:
-        Blur();
-        break;
+    case 1: Collapse(); break;
+    case 2: Blur(); break;
     case 3:
         DeathTimer += 1;
         if (DeathTimer >= MARK_FRAMES) {
@@ -76,7 +72,6 @@ void PlayerDeath() {
         StageState.GameSubState = 4;
         PaletteUpdate = true;
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -13,9 +13,7 @@ constexpr int32_t BANNER_WIDTH = 96;
 constexpr int32_t BANNER_HEIGHT = 32;
 
 // The game scene does not filter the pad: A held without B counts as pressed on every frame.
-bool APressed() {
-    return PadState.Button == 1;
-}
+bool APressed() { return PadState.Button == 1; }
 
 void DrawGrowingBanner() {
     DrawMap();
@@ -60,9 +58,7 @@ void StageClear() {
         BannerWidth = 1;
         GrowBanner(false);
         break;
-    case 1:
-        GrowBanner(true);
-        break;
+    case 1: GrowBanner(true); break;
     case 2:
         if (APressed()) {
             ClearPhase = 3;
@@ -75,7 +71,6 @@ void StageClear() {
         StageState.GameSubState = 4;
         PaletteUpdate = true;
         break;
-    default:
-        break;
+    default: break;
     }
 }

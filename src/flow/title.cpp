@@ -11,9 +11,7 @@ namespace {
 constexpr int32_t RIPPLE_FRAMES = 300;
 
 // After PadTrigger: A newly pressed this frame, without B.
-bool StartPressed() {
-    return PadState.Button == 1;
-}
+bool StartPressed() { return PadState.Button == 1; }
 
 void FadeInTitle() {
     if (FadeInStep(WorkPalette, 0, FADED_ENTRIES - 1, 0, 0, 0, FADE_STEP, BasePalette)) {
@@ -68,14 +66,9 @@ bool TitleScene() {
         }
         UpdateTitle();
         break;
-    case 1:
-        UpdateTitle();
-        break;
-    case -1:
-        ExitTitle();
-        break;
-    default:
-        break;
+    case 1: UpdateTitle(); break;
+    case -1: ExitTitle(); break;
+    default: break;
     }
     return true;
 }
@@ -100,20 +93,11 @@ bool InitTitle() {
 void UpdateTitle() {
     PadTrigger(&PadState);
     switch (TitlePhase) {
-    case 0:
-        FadeInTitle();
-        break;
-    case 1:
-        RippleLogo();
-        break;
-    case 2:
-        WaitForStart();
-        break;
-    case 3:
-        FadeOutTitle();
-        break;
-    default:
-        break;
+    case 0: FadeInTitle(); break;
+    case 1: RippleLogo(); break;
+    case 2: WaitForStart(); break;
+    case 3: FadeOutTitle(); break;
+    default: break;
     }
 }
 

@@ -7,9 +7,7 @@ void DrawTitleBackground() {
     DDBltClip(&BackBuffer, VIEW_LEFT, VIEW_TOP, VIEW_SIZE, VIEW_SIZE, &BitmapSurfaces[SLOT_TITLE], 0, 0, 0);
 }
 
-void DrawTitleLogo() {
-    DDBltClip(&BackBuffer, 96, 40, 128, 32, &BitmapSurfaces[SLOT_ACCESSORY], 0, 32, 1);
-}
+void DrawTitleLogo() { DDBltClip(&BackBuffer, 96, 40, 128, 32, &BitmapSurfaces[SLOT_ACCESSORY], 0, 32, 1); }
 
 // The label, then the units digit at x 208 and the tens digit, unless it is 0, at x 192 over it: the
 // 32-pixel cells overlap by 16 and rely on the colour key. Higher digits are not shown.

@@ -27,9 +27,7 @@ bool LoadInto(GfxSurface* record, const char* fileName, bool storeName) {
 
 }  // namespace
 
-bool FileNameFits(const char* fileName) {
-    return fileName != nullptr && std::strlen(fileName) < FILE_NAME_SIZE;
-}
+bool FileNameFits(const char* fileName) { return fileName != nullptr && std::strlen(fileName) < FILE_NAME_SIZE; }
 
 void CopyBitmapToSurface(GfxSurface* record, const BmpImage& image) {
     DispLockInfo lock;
@@ -49,13 +47,9 @@ void CopyBitmapToSurface(GfxSurface* record, const BmpImage& image) {
     record->height = image.height;
 }
 
-bool DDLoadBitmap(GfxSurface* record, const char* fileName) {
-    return LoadInto(record, fileName, true);
-}
+bool DDLoadBitmap(GfxSurface* record, const char* fileName) { return LoadInto(record, fileName, true); }
 
-bool DDReloadBitmap(GfxSurface* record) {
-    return record != nullptr && LoadInto(record, record->fileName, false);
-}
+bool DDReloadBitmap(GfxSurface* record) { return record != nullptr && LoadInto(record, record->fileName, false); }
 
 bool DDLoadPaletteFromFile(PalEntry out[256], const char* fileName) {
     if (out == nullptr || fileName == nullptr) {

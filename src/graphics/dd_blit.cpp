@@ -8,9 +8,7 @@
 
 namespace {
 
-bool Usable(const GfxSurface* record) {
-    return record != nullptr && record->surface != nullptr;
-}
+bool Usable(const GfxSurface* record) { return record != nullptr && record->surface != nullptr; }
 
 }  // namespace
 
@@ -36,8 +34,8 @@ void DDFillRect(GfxSurface* surface, int32_t x, int32_t y, int32_t w, int32_t h,
     }
 }
 
-void DDBltClip(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src, int32_t sx,
-               int32_t sy, int32_t key) {
+void DDBltClip(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src, int32_t sx, int32_t sy,
+               int32_t key) {
     if (!Usable(dest) || !Usable(src)) {
         return;
     }

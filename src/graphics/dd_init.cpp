@@ -9,14 +9,14 @@ namespace {
 // The text handed to the trace for each failing set-up step, by its code.
 const char* InitErrorText(int code) {
     switch (code) {
-        case DDINIT_CREATEEX: return "CREATEEX_ERR";
-        case DDINIT_SETCOOPLEVEL: return "SETCOOPLEVEL_ERR";
-        case DDINIT_SETDISPLAYMODE: return "SETDISPLAYMODE_ERR";
-        case DDINIT_CREATESURFACE: return "CREATESURFACE_ERR";
-        case DDINIT_GETATTACHEDSURFACE: return "GETATTACHEDSURFACE_ERR";
-        case DDINIT_CREATEPALETTE: return "CREATEPALETTE_ERR";
-        case DDINIT_SETPALETTE: return "SETPALETTE_ERR";
-        default: return "";
+    case DDINIT_CREATEEX: return "CREATEEX_ERR";
+    case DDINIT_SETCOOPLEVEL: return "SETCOOPLEVEL_ERR";
+    case DDINIT_SETDISPLAYMODE: return "SETDISPLAYMODE_ERR";
+    case DDINIT_CREATESURFACE: return "CREATESURFACE_ERR";
+    case DDINIT_GETATTACHEDSURFACE: return "GETATTACHEDSURFACE_ERR";
+    case DDINIT_CREATEPALETTE: return "CREATEPALETTE_ERR";
+    case DDINIT_SETPALETTE: return "SETPALETTE_ERR";
+    default: return "";
     }
 }
 

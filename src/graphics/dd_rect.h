@@ -12,9 +12,7 @@ struct WideRect {
     int64_t bottom;
 };
 
-inline bool FitsInt32(int64_t v) {
-    return v >= INT32_MIN && v <= INT32_MAX;
-}
+inline bool FitsInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 inline bool NarrowRect(const WideRect& wide, Rect* out) {
     if (!FitsInt32(wide.left) || !FitsInt32(wide.top) || !FitsInt32(wide.right) || !FitsInt32(wide.bottom)) {

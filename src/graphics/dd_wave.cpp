@@ -12,8 +12,8 @@ constexpr int32_t FULL_TURN = 360;
 
 }  // namespace
 
-void DDWaveBlt(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t rows, int32_t frequency,
-               int32_t amplitude, GfxSurface* src, int32_t sx, int32_t sy, int32_t key) {
+void DDWaveBlt(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t rows, int32_t frequency, int32_t amplitude,
+               GfxSurface* src, int32_t sx, int32_t sy, int32_t key) {
     if (rows > 0) {
         const int32_t step = FULL_TURN / rows;
         for (int32_t i = 0; i < rows; ++i) {

@@ -15,8 +15,8 @@ constexpr int32_t FULL_LEVEL = 256;
 // One channel at a level out of 256, in 32-bit signed arithmetic (wrapping, as the unsigned sum is cast
 // back) with an arithmetic shift; the low 8 bits are kept.
 uint8_t FadeChannel(uint8_t source, int32_t level, int32_t target) {
-    const uint32_t sum = uint32_t(source) * uint32_t(level) +
-                         uint32_t(target & 0xFF) * (uint32_t(FULL_LEVEL) - uint32_t(level));
+    const uint32_t sum =
+        uint32_t(source) * uint32_t(level) + uint32_t(target & 0xFF) * (uint32_t(FULL_LEVEL) - uint32_t(level));
     return uint8_t(uint32_t(int32_t(sum) >> 8) & 0xFFu);
 }
 
@@ -35,8 +35,8 @@ int32_t LevelForAngle(double angle) {
 
 }  // namespace
 
-void FadePalette(PalEntry* dst, int32_t first, int32_t last, int32_t level, int32_t red, int32_t green,
-                 int32_t blue, const PalEntry* src) {
+void FadePalette(PalEntry* dst, int32_t first, int32_t last, int32_t level, int32_t red, int32_t green, int32_t blue,
+                 const PalEntry* src) {
     if (dst == nullptr || src == nullptr) {
         return;
     }
@@ -52,8 +52,8 @@ void FadePalette(PalEntry* dst, int32_t first, int32_t last, int32_t level, int3
     }
 }
 
-bool FadeOutStep(PalEntry* dst, int32_t first, int32_t last, int32_t red, int32_t green, int32_t blue,
-                 double step, const PalEntry* src) {
+bool FadeOutStep(PalEntry* dst, int32_t first, int32_t last, int32_t red, int32_t green, int32_t blue, double step,
+                 const PalEntry* src) {
     if (FadeOutAngle > 0.0) {
         FadeOutAngle -= step;
     }
@@ -65,8 +65,8 @@ bool FadeOutStep(PalEntry* dst, int32_t first, int32_t last, int32_t red, int32_
     return false;
 }
 
-bool FadeInStep(PalEntry* dst, int32_t first, int32_t last, int32_t red, int32_t green, int32_t blue,
-                double step, const PalEntry* src) {
+bool FadeInStep(PalEntry* dst, int32_t first, int32_t last, int32_t red, int32_t green, int32_t blue, double step,
+                const PalEntry* src) {
     if (FadeInAngle < 90.0) {
         FadeInAngle += step;
     }

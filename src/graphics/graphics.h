@@ -24,11 +24,11 @@ constexpr double FADE_STEP = 2.0;
 
 // One surface with its size, the bitmap file it came from and its memory placement.
 struct GfxSurface {
-    DispSurface* surface;   // empty when nullptr; the holder releases it
+    DispSurface* surface;  // empty when nullptr; the holder releases it
     int32_t width;
     int32_t height;
-    char fileName[260];     // the bitmap file it was loaded from; empty when none
-    int32_t sysMemory;      // 0: may be in video memory, reloaded after a loss; 1: system memory
+    char fileName[260];  // the bitmap file it was loaded from; empty when none
+    int32_t sysMemory;   // 0: may be in video memory, reloaded after a loss; 1: system memory
 };
 
 struct DisplayMode {
@@ -99,8 +99,8 @@ bool DDLoadSlot(int slot);
 // ---- Blits and presentation ----
 
 void DDFillRect(GfxSurface* surface, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t index);
-void DDBltClip(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src, int32_t sx,
-               int32_t sy, int32_t key);
+void DDBltClip(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t h, GfxSurface* src, int32_t sx, int32_t sy,
+               int32_t key);
 // Our own helper for the counters (the stage number, the record): the last two decimal digits of
 // `value`, copied keyed into BackBuffer from a row of digit cells. The units go to (x, y); the tens,
 // unless their digit is 0, 16 pixels to the left (the record's 32-pixel cells overlap there and rely on
@@ -109,8 +109,8 @@ void DDBltDigits(GfxSurface* sheet, int32_t value, int32_t x, int32_t y, int32_t
                  int32_t digitsY);
 void DDStretchBlt(GfxSurface* dest, int32_t dx, int32_t dy, int32_t dw, int32_t dh, GfxSurface* src, int32_t sx,
                   int32_t sy, int32_t sw, int32_t sh, int32_t key);
-void DDWaveBlt(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t rows, int32_t frequency,
-               int32_t amplitude, GfxSurface* src, int32_t sx, int32_t sy, int32_t key);
+void DDWaveBlt(GfxSurface* dest, int32_t dx, int32_t dy, int32_t w, int32_t rows, int32_t frequency, int32_t amplitude,
+               GfxSurface* src, int32_t sx, int32_t sy, int32_t key);
 // The value one caller passes as the key of DDStretchBlt; it acts as 1.
 constexpr int32_t DDBLT_KEYSRC = 0x00008000;
 
@@ -134,12 +134,12 @@ extern double FadeInAngle;   // 0.0 at start
 // and cleared by the scenes and the stage set-up; the frame step only reads it.
 extern bool PaletteUpdate;
 
-void FadePalette(PalEntry* dst, int32_t first, int32_t last, int32_t level, int32_t red, int32_t green,
-                 int32_t blue, const PalEntry* src);
-bool FadeOutStep(PalEntry* dst, int32_t first, int32_t last, int32_t red, int32_t green, int32_t blue,
-                 double step, const PalEntry* src);
-bool FadeInStep(PalEntry* dst, int32_t first, int32_t last, int32_t red, int32_t green, int32_t blue,
-                double step, const PalEntry* src);
+void FadePalette(PalEntry* dst, int32_t first, int32_t last, int32_t level, int32_t red, int32_t green, int32_t blue,
+                 const PalEntry* src);
+bool FadeOutStep(PalEntry* dst, int32_t first, int32_t last, int32_t red, int32_t green, int32_t blue, double step,
+                 const PalEntry* src);
+bool FadeInStep(PalEntry* dst, int32_t first, int32_t last, int32_t red, int32_t green, int32_t blue, double step,
+                const PalEntry* src);
 
 // ---- Translucency ----
 

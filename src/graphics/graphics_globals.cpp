@@ -7,15 +7,9 @@ DispPalette* DisplayPalette = nullptr;
 DisplayMode DisplayModes[2] = {{320, 240, 8}, {640, 480, 8}};
 
 const BitmapTableRow BitmapTable[BITMAP_SLOTS] = {
-    {"bmp\\文字.bmp", 1, 0},
-    {"bmp\\マップチップ.bmp", 0, 0},
-    {"bmp\\キャラ.bmp", 1, 0},
-    {"bmp\\敵キャラ.bmp", 1, 1},
-    {"bmp\\アクセサリ.bmp", 1, 0},
-    {"bmp\\タイトル.bmp", 0, 0},
-    {"bmp\\固定文字.bmp", 1, 0},
-    {"bmp\\円形マスク.bmp", 1, 0},
-    {nullptr, 1, 1},
+    {"bmp\\文字.bmp", 1, 0},     {"bmp\\マップチップ.bmp", 0, 0}, {"bmp\\キャラ.bmp", 1, 0},
+    {"bmp\\敵キャラ.bmp", 1, 1}, {"bmp\\アクセサリ.bmp", 1, 0},   {"bmp\\タイトル.bmp", 0, 0},
+    {"bmp\\固定文字.bmp", 1, 0}, {"bmp\\円形マスク.bmp", 1, 0},   {nullptr, 1, 1},
 };
 GfxSurface BitmapSurfaces[BITMAP_SLOTS] = {};
 

@@ -29,9 +29,7 @@ constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full;
 constexpr uint64_t HIGH = 0x8080808080808080ull;
 
 // 0x80 in every byte of v that is not zero, 0 elsewhere (no carry crosses a byte).
-uint64_t NonZeroBytes(uint64_t v) {
-    return (((v & LOW7) + LOW7) | v) & HIGH;
-}
+uint64_t NonZeroBytes(uint64_t v) { return (((v & LOW7) + LOW7) | v) & HIGH; }
 
 // The low four bytes of v, each moved to the low byte of its own 16-bit lane.
 uint64_t SpreadBytes(uint64_t v) {

@@ -7,9 +7,7 @@
 
 PadRecord PadState = {};
 
-void ResetInputGlobals() {
-    PadState = {};
-}
+void ResetInputGlobals() { PadState = {}; }
 
 namespace {
 

@@ -10,10 +10,10 @@
 struct BmpImage {
     int32_t width;
     int32_t height;
-    int32_t stride;               // bytes from one stored row to the next, a multiple of 4
-    std::vector<uint8_t> bits;    // height rows of `stride` bytes, the bottom row of the picture first
-    int32_t colorCount;           // entries in the file's colour table, 1 to 256
-    PalEntry colors[256];         // the colour table, black past colorCount; flags 0
+    int32_t stride;             // bytes from one stored row to the next, a multiple of 4
+    std::vector<uint8_t> bits;  // height rows of `stride` bytes, the bottom row of the picture first
+    int32_t colorCount;         // entries in the file's colour table, 1 to 256
+    PalEntry colors[256];       // the colour table, black past colorCount; flags 0
 };
 
 // The largest picture a bitmap file may describe; the game's own are at most 320x240.

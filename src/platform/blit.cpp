@@ -37,8 +37,8 @@ void ViewSource(DispSurface* src, const Rect& rect, const uint8_t* destPixels, S
     size_t h = size_t(rect.bottom - rect.top);
     view->copy.resize(w * h);
     for (size_t y = 0; y < h; ++y) {
-        std::memcpy(view->copy.data() + y * w,
-                    pixels + (size_t(rect.top) + y) * size_t(src->pitch) + size_t(rect.left), w);
+        std::memcpy(view->copy.data() + y * w, pixels + (size_t(rect.top) + y) * size_t(src->pitch) + size_t(rect.left),
+                    w);
     }
     view->pixels = view->copy.data();
     view->pitch = int(w);

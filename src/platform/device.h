@@ -44,8 +44,7 @@ bool DevRefreshRate(uint32_t* hz);
 // Shows the visible surface: `pixels` are its palette indices, `palette` the display palette. Called from
 // WinPeekMessage when the visible surface was written (newFrame true: a flip or a copy onto it) or only
 // the palette changed (newFrame false) since the last call.
-void DevPresent(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256],
-                bool newFrame);
+void DevPresent(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256], bool newFrame);
 void DevDisplayClose();
 
 // Window and events. DevPumpEvents turns the device's pending events into messages with WinPostMessage;

@@ -64,9 +64,9 @@ bool IsDisplayPalette(const DispPalette* palette) {
 
 uint8_t* DispPixels(DispSurface* surface) {
     switch (surface->kind) {
-        case DISP_OFFSCREEN: return surface->pixels.data();
-        case DISP_PRIMARY: return surface->chain[0].data();
-        case DISP_BACK: return surface->owner->chain[1].data();
+    case DISP_OFFSCREEN: return surface->pixels.data();
+    case DISP_PRIMARY: return surface->chain[0].data();
+    case DISP_BACK: return surface->owner->chain[1].data();
     }
     return nullptr;
 }
@@ -103,8 +103,7 @@ void DispPresentIfChanged() {
     DispSurface* primary = Shown->primary;
     static const PalEntry black[256] = {};
     const PalEntry* palette = primary->palette ? primary->palette->entries : black;
-    DevPresent(primary->chain[0].data(), primary->width, primary->height, primary->pitch, palette,
-               newFrame);
+    DevPresent(primary->chain[0].data(), primary->width, primary->height, primary->pitch, palette, newFrame);
     if (newFrame) ReportShown();
 }
 

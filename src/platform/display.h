@@ -22,11 +22,11 @@ struct DispLockInfo {
 };
 
 // DDInit, in order. Each answers nullptr/false on failure.
-DispDevice* DispCreate();                                        // the display object
-bool DispSetExclusive(DispDevice* dev);                          // exclusive full screen for the window
+DispDevice* DispCreate();                // the display object
+bool DispSetExclusive(DispDevice* dev);  // exclusive full screen for the window
 bool DispSetMode(DispDevice* dev, int width, int height, int bitsPerPixel);
 DispSurface* DispCreatePrimary(DispDevice* dev, int backBuffers);  // the visible surface and its chain
-DispSurface* DispGetBackBuffer(DispSurface* primary);           // the surface to draw the next frame into
+DispSurface* DispGetBackBuffer(DispSurface* primary);              // the surface to draw the next frame into
 DispPalette* DispCreatePalette(DispDevice* dev, const PalEntry entries[256]);
 bool DispAttachPalette(DispSurface* primary, DispPalette* palette);
 

@@ -7,7 +7,7 @@
 
 struct DispDevice {
     bool exclusive;
-    int width;             // the display mode set, 0 before DispSetMode
+    int width;  // the display mode set, 0 before DispSetMode
     int height;
     int alive;             // surfaces and palettes made from it and not yet destroyed
     bool released;         // its holder released it; it goes when the last object made from it does
@@ -34,9 +34,9 @@ struct DispSurface {
     // chain[1] the back buffer drawn next, and so on.
     std::vector<uint8_t> pixels;
     std::vector<std::vector<uint8_t>> chain;
-    DispSurface* back;      // the primary's back-buffer handle (nullptr without back buffers)
-    DispSurface* owner;     // the back-buffer handle's primary
-    DispPalette* palette;   // the palette attached to the primary
+    DispSurface* back;     // the primary's back-buffer handle (nullptr without back buffers)
+    DispSurface* owner;    // the back-buffer handle's primary
+    DispPalette* palette;  // the palette attached to the primary
 };
 
 struct DispPalette {

@@ -77,8 +77,10 @@ void MixerLink(SndBuffer* buffer) {
 }
 
 void MixerUnlink(SndBuffer* buffer) {
-    if (buffer->prev != nullptr) buffer->prev->next = buffer->next;
-    else if (First == buffer) First = buffer->next;
+    if (buffer->prev != nullptr)
+        buffer->prev->next = buffer->next;
+    else if (First == buffer)
+        First = buffer->next;
     if (buffer->next != nullptr) buffer->next->prev = buffer->prev;
     buffer->prev = nullptr;
     buffer->next = nullptr;

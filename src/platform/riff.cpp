@@ -20,9 +20,7 @@ uint32_t ReadU32(const std::vector<uint8_t>& bytes, uint64_t at) {
 }
 
 // Whether a chunk holds a form type: a RIFF or LIST chunk with room for one.
-bool HasForm(const RiffChunk& chunk) {
-    return (chunk.id == ID_RIFF || chunk.id == ID_LIST) && chunk.size >= 4;
-}
+bool HasForm(const RiffChunk& chunk) { return (chunk.id == ID_RIFF || chunk.id == ID_LIST) && chunk.size >= 4; }
 
 // The chunk whose header starts at `at`, when its header and data lie within `end`. Whatever the data
 // holds, the chunk can be stepped over; a RIFF or LIST chunk too short for a form type simply has none.
@@ -40,9 +38,7 @@ bool ChunkAt(const RiffFile& file, uint64_t at, uint64_t end, RiffChunk* out) {
 }
 
 // Where the chunk after this one starts: past its data and its pad byte to an even size.
-uint64_t ChunkEnd(const RiffChunk& chunk) {
-    return uint64_t(chunk.dataOffset) + chunk.size + (chunk.size & 1u);
-}
+uint64_t ChunkEnd(const RiffChunk& chunk) { return uint64_t(chunk.dataOffset) + chunk.size + (chunk.size & 1u); }
 
 // Finds the chunk with `id` (and, for RIFF and LIST, `formType`) between the read position and `end`.
 // Every other chunk is stepped over; only one that runs past `end` ends the search.

@@ -7,8 +7,7 @@
 #include <vector>
 
 constexpr uint32_t RiffFourCC(char a, char b, char c, char d) {
-    return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 |
-           uint32_t(uint8_t(d)) << 24;
+    return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 | uint32_t(uint8_t(d)) << 24;
 }
 
 struct RiffFile {
@@ -17,10 +16,10 @@ struct RiffFile {
 };
 
 struct RiffChunk {
-    uint32_t id;          // chunk id
-    uint32_t size;        // bytes of data, as the file gives them (checked to fit the file)
-    uint32_t formType;    // a RIFF chunk's form type
-    size_t dataOffset;    // where its data starts in the file
+    uint32_t id;        // chunk id
+    uint32_t size;      // bytes of data, as the file gives them (checked to fit the file)
+    uint32_t formType;  // a RIFF chunk's form type
+    size_t dataOffset;  // where its data starts in the file
 };
 
 // Opens a game path. False when the file cannot be read (or is larger than 16 MB).

@@ -9,12 +9,12 @@ struct SndBuffer;
 
 // The format of a buffer's samples, as a WAV file's "fmt " chunk gives it.
 struct SndFormat {
-    uint16_t formatTag;       // 1: PCM
-    uint16_t channels;        // 1 or 2
+    uint16_t formatTag;  // 1: PCM
+    uint16_t channels;   // 1 or 2
     uint32_t samplesPerSec;
     uint32_t avgBytesPerSec;
     uint16_t blockAlign;
-    uint16_t bitsPerSample;   // 8 (unsigned) or 16 (signed)
+    uint16_t bitsPerSample;  // 8 (unsigned) or 16 (signed)
     uint16_t extraSize;
 };
 

@@ -21,16 +21,16 @@ struct SndBuffer {
     SndFormat format;
     std::shared_ptr<SndSamples> samples;
     // The mixer's state. Changed under DevAudioLock; read by MixerRender on the audio thread.
-    const uint8_t* data;   // the samples' bytes (kept alive by `samples`)
-    uint32_t frames;       // whole sample frames in the buffer
-    uint32_t frameBytes;   // bytes of one frame (the block align)
-    uint32_t position;     // the frame played next
-    uint32_t fraction;     // how far past `position`, in 1/2^32 of a frame
+    const uint8_t* data;  // the samples' bytes (kept alive by `samples`)
+    uint32_t frames;      // whole sample frames in the buffer
+    uint32_t frameBytes;  // bytes of one frame (the block align)
+    uint32_t position;    // the frame played next
+    uint32_t fraction;    // how far past `position`, in 1/2^32 of a frame
     bool playing;
     bool loop;
     int32_t volume;
     int32_t pan;
-    float gainLeft;        // volume and pan as linear gains
+    float gainLeft;  // volume and pan as linear gains
     float gainRight;
     // The mixer's list of buffers.
     SndBuffer* prev;

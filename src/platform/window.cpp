@@ -61,9 +61,7 @@ void WinWaitMessage() {
     if (Queue.empty()) DevPumpEvents(true);
 }
 
-void WinPostMessage(MsgKind kind, int32_t key, int32_t flag) {
-    Queue.push_back(WinMessage{kind, key, flag});
-}
+void WinPostMessage(MsgKind kind, int32_t key, int32_t flag) { Queue.push_back(WinMessage{kind, key, flag}); }
 
 void WinPostQuit(int32_t exitCode) { WinPostMessage(MSG_QUIT, KEY_NONE, exitCode); }
 

@@ -10,9 +10,7 @@ bool PacerStarted = false;
 uint32_t NextFrameTime = 0;
 
 // Signed distance from `from` to `to` on the wrapping clock.
-int32_t ClockDiff(uint32_t to, uint32_t from) {
-    return int32_t(to - from);
-}
+int32_t ClockDiff(uint32_t to, uint32_t from) { return int32_t(to - from); }
 
 }  // namespace
 

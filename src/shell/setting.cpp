@@ -15,17 +15,11 @@ constexpr size_t LINE_BUFFER = 2048;
 // anywhere near this.
 constexpr size_t SETTING_FILE_CAP = 64 * 1024;
 
-bool IsBlank(uint8_t c) {
-    return c == ' ' || c == '\t';
-}
+bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
 
-bool EndsValue(uint8_t c) {
-    return c == ' ' || c == '\t' || c == '/' || c == '\n' || c == '\0';
-}
+bool EndsValue(uint8_t c) { return c == ' ' || c == '\t' || c == '/' || c == '\n' || c == '\0'; }
 
-bool IsSpace(uint8_t c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Decimal conversion: leading white space, an optional sign, the digits up to the first non-digit; no
 // digits gives 0. A number beyond 32 bits stops at the nearest end of the range.

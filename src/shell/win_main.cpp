@@ -5,9 +5,7 @@
 #include "platform/window.h"
 #include "shell/shell.h"
 
-bool OpenMainWindow() {
-    return WinCreate("Velmora", LOGICAL_WIDTH, LOGICAL_HEIGHT);
-}
+bool OpenMainWindow() { return WinCreate("Velmora", LOGICAL_WIDTH, LOGICAL_HEIGHT); }
 
 bool StartSystem() {
     ResetFramePacer();

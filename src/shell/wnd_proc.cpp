@@ -31,12 +31,8 @@ void OnKeyDown(int32_t key) {
 
 void WndProc(const WinMessage& msg) {
     switch (msg.kind) {
-    case MSG_DESTROY:
-        WinPostQuit(0);
-        return;
-    case MSG_MOVE:
-        WinGetClientRect(&ClientRect.left, &ClientRect.top, &ClientRect.right, &ClientRect.bottom);
-        return;
+    case MSG_DESTROY: WinPostQuit(0); return;
+    case MSG_MOVE: WinGetClientRect(&ClientRect.left, &ClientRect.top, &ClientRect.right, &ClientRect.bottom); return;
     case MSG_PAINT:
         if (AppRunning && PrimarySurface.surface != nullptr && BackBuffer.surface != nullptr) {
             // The client area is the whole visible surface; the logical screen fills it as a frame's
@@ -45,23 +41,15 @@ void WndProc(const WinMessage& msg) {
             DispStretch(PrimarySurface.surface, &ClientRect, BackBuffer.surface, &logical, false);
         }
         return;
-    case MSG_ACTIVATEAPP:
-        AppActive = msg.flag != 0;
-        return;
-    case MSG_KEYDOWN:
-        OnKeyDown(msg.key);
-        return;
-    case MSG_QUERYNEWPALETTE:
-        RealisePalette();
-        return;
+    case MSG_ACTIVATEAPP: AppActive = msg.flag != 0; return;
+    case MSG_KEYDOWN: OnKeyDown(msg.key); return;
+    case MSG_QUERYNEWPALETTE: RealisePalette(); return;
     case MSG_PALETTECHANGED:
         // A change this window made itself needs no answer.
         if (msg.flag == 0) {
             RealisePalette();
         }
         return;
-    default:
-        WinDefaultProc(msg);
-        return;
+    default: WinDefaultProc(msg); return;
     }
 }

@@ -56,14 +56,10 @@ int32_t DSSetVolume(SoundGroup* group, int32_t index, int32_t volume, uint8_t re
     return SetClamped(group, index, volume, relative, VOLUME_MIN, VOLUME_MAX, SndGetVolume, SndSetVolume);
 }
 
-int32_t DSGetVolume(SoundGroup* group, int32_t index) {
-    return GetSetting(group, index, SndGetVolume);
-}
+int32_t DSGetVolume(SoundGroup* group, int32_t index) { return GetSetting(group, index, SndGetVolume); }
 
 int32_t DSSetPan(SoundGroup* group, int32_t index, int32_t pan, uint8_t relative) {
     return SetClamped(group, index, pan, relative, PAN_MIN, PAN_MAX, SndGetPan, SndSetPan);
 }
 
-int32_t DSGetPan(SoundGroup* group, int32_t index) {
-    return GetSetting(group, index, SndGetPan);
-}
+int32_t DSGetPan(SoundGroup* group, int32_t index) { return GetSetting(group, index, SndGetPan); }

@@ -7,14 +7,14 @@
 
 // ---- Sound set-up and WAV loading ----
 
-extern SndDevice* DSObject;        // the sound device; nullptr before DS_Init and after DS_Release
+extern SndDevice* DSObject;  // the sound device; nullptr before DS_Init and after DS_Release
 extern SndBuffer* DSPrimaryBuffer;
 
 // One WAV file in memory.
 struct WaveData {
-    SndFormat format;   // the file's "fmt " chunk, as stored
-    uint8_t* samples;   // the "data" chunk's bytes (heap); nullptr when none
-    uint32_t size;      // bytes in samples
+    SndFormat format;  // the file's "fmt " chunk, as stored
+    uint8_t* samples;  // the "data" chunk's bytes (heap); nullptr when none
+    uint32_t size;     // bytes in samples
 };
 
 bool DS_Init(uint32_t samplesPerSec, uint16_t bitsPerSample, uint16_t channels);
@@ -44,16 +44,16 @@ constexpr int SE_HELP = 10;
 constexpr int SOUND_COUNT = 11;
 
 struct SoundGroup {
-    char name[260];        // the WAV file the group was created from
-    SndBuffer** buffers;   // element 0 from the file, the rest its duplicates (heap)
+    char name[260];       // the WAV file the group was created from
+    SndBuffer** buffers;  // element 0 from the file, the rest its duplicates (heap)
     int32_t count;
-    int32_t nextBuffer;    // the buffer the next DSPlay uses
+    int32_t nextBuffer;  // the buffer the next DSPlay uses
 };
 
 struct SoundTableRow {
     const char* fileName;
     int32_t buffers;
-    int32_t volume;        // hundredths of a decibel; 0 keeps the default
+    int32_t volume;  // hundredths of a decibel; 0 keeps the default
 };
 
 extern const SoundTableRow SoundTable[SOUND_COUNT];

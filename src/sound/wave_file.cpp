@@ -8,9 +8,7 @@ namespace {
 
 constexpr uint32_t FORMAT_BYTES_MAX = 18;  // the whole format record, extra size included
 
-uint16_t Le16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
+uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 uint32_t Le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -31,9 +29,7 @@ SndFormat DecodeFormat(const uint8_t raw[FORMAT_BYTES_MAX]) {
 
 // Plain PCM. Channels, rate and sample size are taken as the file gives them: a format the sound device
 // cannot play is refused when its buffer is made, not here.
-bool IsPcm(const SndFormat& format) {
-    return format.formatTag == 1;
-}
+bool IsPcm(const SndFormat& format) { return format.formatTag == 1; }
 
 // Reads the sound from an opened file into *wave; *wave is written only on success.
 bool ReadWave(RiffFile* file, WaveData* wave) {

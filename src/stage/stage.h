@@ -33,9 +33,7 @@ bool LoadMapBytes(StageMapRecord* map, std::span<const uint8_t> file);
 void FreeMapData(StageMapRecord* map);
 
 // The tile code at (col, row); both must be inside the grid.
-inline uint8_t& TileAt(int32_t col, int32_t row) {
-    return StageMap.rows[row][col];
-}
+inline uint8_t& TileAt(int32_t col, int32_t row) { return StageMap.rows[row][col]; }
 
 // ---- Per-stage state and the light gauge ----
 
@@ -46,7 +44,7 @@ struct StageStateRecord {
     int32_t cameraY;       // world pixel at the play view's top edge
     int32_t exitChance;    // percent
     int32_t LightGauge;
-    int32_t StageResult;   // 0 not ended, 1 cleared, 2 caught
+    int32_t StageResult;  // 0 not ended, 1 cleared, 2 caught
     uint8_t exitRevealed;
 };
 

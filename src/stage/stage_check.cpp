@@ -14,9 +14,7 @@ int32_t ReadInt32(std::span<const uint8_t> file, size_t offset) {
     return int32_t(v);
 }
 
-bool IsPowerOfTwoSide(int32_t n) {
-    return n >= 1 && n <= STAGE_MAX_TILES && (n & (n - 1)) == 0;
-}
+bool IsPowerOfTwoSide(int32_t n) { return n >= 1 && n <= STAGE_MAX_TILES && (n & (n - 1)) == 0; }
 
 bool Reject(const char* reason) {
     DebugTrace(reason);

@@ -71,8 +71,14 @@ TEST(Anim, FacingChoosesTheSheetRow) {
     const struct {
         int32_t facing;
         int32_t row;
-    } cases[] = {{0, 1}, {FACE_LEFT, 1}, {FACE_RIGHT, 2}, {FACE_UP, 3}, {FACE_DOWN, 0},
-                 {FACE_UP | FACE_LEFT, 3}, {FACE_UP | FACE_RIGHT, 3}, {FACE_DOWN | FACE_LEFT, 0},
+    } cases[] = {{0, 1},
+                 {FACE_LEFT, 1},
+                 {FACE_RIGHT, 2},
+                 {FACE_UP, 3},
+                 {FACE_DOWN, 0},
+                 {FACE_UP | FACE_LEFT, 3},
+                 {FACE_UP | FACE_RIGHT, 3},
+                 {FACE_DOWN | FACE_LEFT, 0},
                  {FACE_DOWN | FACE_RIGHT, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(FacingRow(c.facing), c.row) << "facing " << c.facing;

@@ -13,12 +13,8 @@ TEST_F(Coordinates, CoordinatesWrapAtTheWorldsEdge) {
         int32_t tiles;
         int32_t wrapped;
     } cases[] = {
-        {-1 * PX, 64, 2047 * PX},
-        {-PX / 2, 64, 2047 * PX + PX / 2},
-        {2048 * PX, 64, 0},
-        {2048 * PX + 5, 64, 5},
-        {1000 * PX, 16, (1000 - 512) * PX},
-        {-1, 512, (512 << 21) - 1},
+        {-1 * PX, 64, 2047 * PX}, {-PX / 2, 64, 2047 * PX + PX / 2},  {2048 * PX, 64, 0},
+        {2048 * PX + 5, 64, 5},   {1000 * PX, 16, (1000 - 512) * PX}, {-1, 512, (512 << 21) - 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(WrapCoord(c.value, c.tiles), c.wrapped) << c.value << " in " << c.tiles << " tiles";
@@ -84,11 +80,11 @@ TEST_F(Coordinates, ScreenPointsMapTheWrapOnlyPastTheFarEdge) {
     const struct {
         int32_t cameraX, cameraY, x, y, screenX, screenY;
     } cases[] = {
-        {400, 0, 100, 10, 212, 10},       // view runs past the right end: the world's start follows it
-        {400, 0, 136, 10, -264, 10},      // not below 136 pixels: no mapping
-        {376, 0, 100, 10, -276, 10},      // 376 is not beyond 512 - 136
-        {10, 0, 500, 10, 490, 10},        // near the left end nothing is mapped back
-        {0, 2000, 5, 20, 5, 68},          // the same rule downwards (2048 - 144)
+        {400, 0, 100, 10, 212, 10},   // view runs past the right end: the world's start follows it
+        {400, 0, 136, 10, -264, 10},  // not below 136 pixels: no mapping
+        {376, 0, 100, 10, -276, 10},  // 376 is not beyond 512 - 136
+        {10, 0, 500, 10, 490, 10},    // near the left end nothing is mapped back
+        {0, 2000, 5, 20, 5, 68},      // the same rule downwards (2048 - 144)
         {0, 1904, 5, 20, 5, -1884},
     };
     for (const auto& c : cases) {
@@ -97,8 +93,7 @@ TEST_F(Coordinates, ScreenPointsMapTheWrapOnlyPastTheFarEdge) {
         Actor a = {};
         a.pos = {c.x * PX, c.y * PX};
         UpdateScreenPoints(&a);
-        SCOPED_TRACE(testing::Message() << "camera " << c.cameraX << "," << c.cameraY << " at " << c.x << ","
-                                        << c.y);
+        SCOPED_TRACE(testing::Message() << "camera " << c.cameraX << "," << c.cameraY << " at " << c.x << "," << c.y);
         EXPECT_EQ(a.screenPos.x, c.screenX * PX);
         EXPECT_EQ(a.screenPos.y, c.screenY * PX);
         EXPECT_EQ(a.screenTopRight.x, (c.screenX + 15) * PX);

@@ -51,9 +51,7 @@ protected:
         }
     }
 
-    static uint8_t Screen(int32_t x, int32_t y) {
-        return Pixel(&BackBuffer, x, y);
-    }
+    static uint8_t Screen(int32_t x, int32_t y) { return Pixel(&BackBuffer, x, y); }
 
     // A grid whose tile codes are their column number (mod 16), 8 columns wide here or 32.
     static void ColumnGrid(int32_t width, int32_t height) {
@@ -84,7 +82,7 @@ TEST_F(Drawing, TilesAreShiftedByTheCameraInsideTheirFirstTile) {
 }
 
 TEST_F(Drawing, NarrowMapWrapsUnderTheView) {
-    ColumnGrid(8, 64);  // 256 pixels wide
+    ColumnGrid(8, 64);         // 256 pixels wide
     StageState.cameraX = 200;  // column 6, 8 pixels in
     StageState.cameraY = 40;
     DrawMap();
@@ -166,10 +164,9 @@ TEST_F(Drawing, EnemiesReachingIntoTheViewAreDrawnAndAnimatedOthersNeither) {
         int32_t ex, ey;  // sprite corner relative to the view
         bool drawn;
     } cases[] = {
-        {"31 pixels left", -31, 40, true},  {"32 pixels left", -32, 40, false},
-        {"31 pixels above", 40, -31, true}, {"32 pixels above", 40, -32, false},
-        {"last column", 159, 40, true},     {"right of the view", 160, 40, false},
-        {"last row", 40, 159, true},        {"below the view", 40, 160, false},
+        {"31 pixels left", -31, 40, true},   {"32 pixels left", -32, 40, false}, {"31 pixels above", 40, -31, true},
+        {"32 pixels above", 40, -32, false}, {"last column", 159, 40, true},     {"right of the view", 160, 40, false},
+        {"last row", 40, 159, true},         {"below the view", 40, 160, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -39,9 +39,7 @@ using Steering = Enemies_;
 using EnemyStep = Enemies_;
 
 TEST_F(EnemyCount, GrowsWithTheStagesSizeAndNumber) {
-    const struct {
-        int32_t width, height, stage, count;
-    } cases[] = {{64, 64, 1, 50}, {64, 64, 3, 70}, {32, 64, 1, 33}};
+    const struct { int32_t width, height, stage, count; } cases[] = {{64, 64, 1, 50}, {64, 64, 3, 70}, {32, 64, 1, 33}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " stage " << c.stage);
         FreeMapData(&StageMap);
@@ -64,10 +62,9 @@ TEST_F(EnemyCount, StartingEnemiesKeepAwayFromThePlayer) {
     const Actor& body = Player.body;
     for (const Enemy* e : Enemies()) {
         const Actor& a = e->actor;
-        const bool clear = a.screenTopRight.x < body.screenPos.x - 320 * PX ||
-                           a.screenPos.x > body.screenTopRight.x + 320 * PX ||
-                           a.screenBottomLeft.y < body.screenPos.y - 320 * PX ||
-                           a.screenPos.y > body.screenBottomLeft.y + 320 * PX;
+        const bool clear =
+            a.screenTopRight.x < body.screenPos.x - 320 * PX || a.screenPos.x > body.screenTopRight.x + 320 * PX ||
+            a.screenBottomLeft.y < body.screenPos.y - 320 * PX || a.screenPos.y > body.screenBottomLeft.y + 320 * PX;
         ASSERT_TRUE(clear) << "enemy at " << (a.pos.x >> 16) << "," << (a.pos.y >> 16);
         EXPECT_EQ(a.pos.x % PX, 0) << "whole pixels";
         EXPECT_EQ(e->wait, 0);
@@ -172,13 +169,11 @@ TEST_F(Steering, TakesTheShortWayAroundTheWorld) {
         {"across the top edge", 100 * PX, 5 * PX, 100 * PX, 2040 * PX, PX, 100 * PX, 4 * PX, FACE_UP},
         {"from the right edge to the left", 511 * PX, 100 * PX, 2 * PX, 100 * PX, PX, 0, 100 * PX, FACE_RIGHT},
         // 45 degrees up-left: d = 14, so each axis steps 655360 / 14 = 46811; |uy| = |ux| faces up.
-        {"straight up-left", 100 * PX, 100 * PX, 90 * PX, 90 * PX, PX, 100 * PX - 46811, 100 * PX - 46811,
-         FACE_UP},
+        {"straight up-left", 100 * PX, 100 * PX, 90 * PX, 90 * PX, PX, 100 * PX - 46811, 100 * PX - 46811, FACE_UP},
         // A fast enemy: the product of step and speed needs 64 bits.
-        {"fast, to the right", 100 * PX, 100 * PX, 200 * PX, 100 * PX, 111000, 100 * PX + 111000, 100 * PX,
-         FACE_RIGHT},
-        {"less than a pixel to the left", 100 * PX, 100 * PX, 100 * PX - PX / 2, 100 * PX, PX,
-         100 * PX - PX / 2, 100 * PX, FACE_LEFT},
+        {"fast, to the right", 100 * PX, 100 * PX, 200 * PX, 100 * PX, 111000, 100 * PX + 111000, 100 * PX, FACE_RIGHT},
+        {"less than a pixel to the left", 100 * PX, 100 * PX, 100 * PX - PX / 2, 100 * PX, PX, 100 * PX - PX / 2,
+         100 * PX, FACE_LEFT},
         {"downwards", 100 * PX, 100 * PX, 100 * PX, 300 * PX, PX / 2, 100 * PX, 100 * PX + PX / 2, FACE_DOWN},
     };
     for (const auto& c : cases) {

@@ -37,9 +37,14 @@ TEST_F(Opening, ProbeLiesOneTileAheadAndDiagonalsAimUpOrDown) {
         int32_t facing;
         int32_t col, row;
     } cases[] = {
-        {FACE_UP, 10, 9},   {FACE_UP | FACE_RIGHT, 10, 9},  {FACE_UP | FACE_LEFT, 10, 9},
-        {FACE_DOWN, 10, 11}, {FACE_DOWN | FACE_LEFT, 10, 11}, {FACE_DOWN | FACE_RIGHT, 10, 11},
-        {FACE_LEFT, 9, 10}, {FACE_RIGHT, 11, 10},
+        {FACE_UP, 10, 9},
+        {FACE_UP | FACE_RIGHT, 10, 9},
+        {FACE_UP | FACE_LEFT, 10, 9},
+        {FACE_DOWN, 10, 11},
+        {FACE_DOWN | FACE_LEFT, 10, 11},
+        {FACE_DOWN | FACE_RIGHT, 10, 11},
+        {FACE_LEFT, 9, 10},
+        {FACE_RIGHT, 11, 10},
     };
     const int32_t around[4][2] = {{10, 9}, {10, 11}, {9, 10}, {11, 10}};
     for (const auto& c : cases) {
@@ -101,8 +106,7 @@ TEST_F(Opening, FourTilesUnderTheProbeOpenInCornerOrder) {
         EXPECT_EQ(enemies[i]->actor.pos.y, (row * 32 + 16) * PX) << "enemy " << i;
         EXPECT_EQ(enemies[i]->wait, 100);
     }
-    EXPECT_EQ(SoundsPlayed(),
-              (std::vector<int>{SE_OPEN, SE_APPEAR, SE_OPEN, SE_APPEAR, SE_OPEN, SE_APPEAR, SE_OPEN}));
+    EXPECT_EQ(SoundsPlayed(), (std::vector<int>{SE_OPEN, SE_APPEAR, SE_OPEN, SE_APPEAR, SE_OPEN, SE_APPEAR, SE_OPEN}));
 }
 
 TEST_F(Opening, FirstOpeningIsNeverTheExit) {

@@ -13,9 +13,7 @@ protected:
     }
 
     // Loads the grid built so far.
-    void Load() {
-        LoadGrid(grid_);
-    }
+    void Load() { LoadGrid(grid_); }
 
     // One play frame of the player with this direction held.
     static void Walk(int32_t key, uint16_t buttons = 0) {
@@ -83,9 +81,8 @@ TEST_F(PlayerMove, EightDirectionsAtOnePixelAFrame) {
     const struct {
         int32_t key, dx, dy, facing;
     } cases[] = {
-        {1, -46340, -46340, 5}, {2, 0, -PX, 4},        {3, 46340, -46340, 6}, {4, -PX, 0, 1},
-        {6, PX, 0, 2},          {7, -46340, 46340, 9}, {8, 0, PX, 8},         {9, 46340, 46340, 10},
-        {5, 0, 0, 3},  // no direction: facing kept (3 is what the test left there)
+        {1, -46340, -46340, 5}, {2, 0, -PX, 4}, {3, 46340, -46340, 6}, {4, -PX, 0, 1}, {6, PX, 0, 2},
+        {7, -46340, 46340, 9},  {8, 0, PX, 8},  {9, 46340, 46340, 10}, {5, 0, 0, 3},  // no direction: facing kept (3 is what the test left there)
         {0, 0, 0, 3},
     };
     for (const auto& c : cases) {
@@ -155,7 +152,7 @@ TEST_F(PlayerMove, SlidesAroundTheCornerOfAWall) {
         const char* what;
         int32_t wallCol, wallRow;  // one blocking tile
         int32_t x, y, key;
-        int32_t wantX, wantY;      // after one frame
+        int32_t wantX, wantY;  // after one frame
     } cases[] = {
         // Up with only the top-right corner in the wall: one pixel down and one left.
         {"up, top-right blocked", 6, 4, 6 * 32 - 10, 5 * 32, 2, 6 * 32 - 11, 5 * 32},

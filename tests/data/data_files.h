@@ -34,7 +34,9 @@ struct Bitmap {
     int width = 0, height = 0;
     std::array<Rgb, 256> palette{};
     std::vector<uint8_t> pixels;  // top row first, width bytes a row
-    uint8_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    uint8_t At(int x, int y) const {
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
 };
 
 inline Bitmap ParseBmp(const Bytes& f) {
@@ -71,13 +73,15 @@ struct Wave {
 
 inline Wave ParseWav(const Bytes& f) {
     Wave w;
-    if (f.size() < 12 || std::string(f.begin(), f.begin() + 4) != "RIFF" || std::string(f.begin() + 8, f.begin() + 12) != "WAVE")
+    if (f.size() < 12 || std::string(f.begin(), f.begin() + 4) != "RIFF" ||
+        std::string(f.begin() + 8, f.begin() + 12) != "WAVE")
         return w.error = "not a RIFF WAVE file", w;
     if (U32(f, 4) + 8 != f.size()) return w.error = "RIFF size differs from the file", w;
     size_t at = 12;
     bool haveFmt = false;
     while (at + 8 <= f.size()) {
-        const std::string id(f.begin() + static_cast<std::ptrdiff_t>(at), f.begin() + static_cast<std::ptrdiff_t>(at + 4));
+        const std::string id(f.begin() + static_cast<std::ptrdiff_t>(at),
+                             f.begin() + static_cast<std::ptrdiff_t>(at + 4));
         const uint32_t size = U32(f, at + 4);
         if (at + 8 + size > f.size()) return w.error = "chunk " + id + " runs past the end", w;
         if (id == "fmt ") {
@@ -91,7 +95,8 @@ inline Wave ParseWav(const Bytes& f) {
             w.bits = static_cast<uint16_t>(U16(f, at + 22));
         } else if (id == "data") {
             if (!haveFmt) return w.error = "data before fmt", w;
-            w.samples.assign(f.begin() + static_cast<std::ptrdiff_t>(at + 8), f.begin() + static_cast<std::ptrdiff_t>(at + 8 + size));
+            w.samples.assign(f.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                             f.begin() + static_cast<std::ptrdiff_t>(at + 8 + size));
             return w;
         }
         at += 8 + size + (size & 1u);
@@ -123,7 +128,7 @@ inline Stage ParseStage(const Bytes& f) {
 
 // Which tile codes block the player.
 inline bool Blocks(uint8_t code) {
-    static const bool blocks[16] = {false, true, true, true, false, true, false, true,
+    static const bool blocks[16] = {false, true,  true,  true,  false, true, false, true,
                                     true,  false, false, false, false, true, false, false};
     return code < 16 && blocks[code];
 }

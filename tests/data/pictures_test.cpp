@@ -70,9 +70,9 @@ TEST(DataPictures, EveryBitmapHasItsSizeAndTheGamePalette) {
         int w, h;
     };
     const Row rows[] = {
-        {u8"文字.bmp", 128, 48},        {u8"マップチップ.bmp", 256, 64}, {u8"キャラ.bmp", 192, 128},
-        {u8"敵キャラ.bmp", 384, 128},   {u8"アクセサリ.bmp", 320, 128}, {u8"タイトル.bmp", 160, 160},
-        {u8"固定文字.bmp", 96, 64},     {u8"円形マスク.bmp", 320, 240},
+        {u8"文字.bmp", 128, 48},      {u8"マップチップ.bmp", 256, 64}, {u8"キャラ.bmp", 192, 128},
+        {u8"敵キャラ.bmp", 384, 128}, {u8"アクセサリ.bmp", 320, 128},  {u8"タイトル.bmp", 160, 160},
+        {u8"固定文字.bmp", 96, 64},   {u8"円形マスク.bmp", 320, 240},
     };
     const Bitmap palette = Load(u8"アクセサリ.bmp");
     ASSERT_EQ(palette.error, "");
@@ -289,7 +289,8 @@ TEST(DataPictures, TheDeathBlurKeepsEveryTilesColour) {
         const std::array<double, 3> after = mean(p);
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(after[static_cast<size_t>(c)], before[static_cast<size_t>(c)], 16.0)
-                << "channel " << "rgb"[c] << " of the blurred tile";
+                << "channel "
+                << "rgb"[c] << " of the blurred tile";
     }
 }
 

@@ -23,9 +23,9 @@ struct Sound {
 };
 
 const Sound kSounds[11] = {
-    {u8"カーソル移動.wav", false}, {u8"錆付いた扉.wav", false}, {u8"開く.wav", false}, {u8"出現.wav", false},
-    {u8"封印.wav", false},         {u8"ポーズ.wav", false},     {u8"死亡.wav", false}, {u8"悲鳴.wav", true},
-    {u8"うめき.wav", true},         {u8"悪魔の子.wav", true},    {u8"ヘルプ.wav", true},
+    {u8"カーソル移動.wav", false}, {u8"錆付いた扉.wav", false}, {u8"開く.wav", false},  {u8"出現.wav", false},
+    {u8"封印.wav", false},         {u8"ポーズ.wav", false},     {u8"死亡.wav", false},  {u8"悲鳴.wav", true},
+    {u8"うめき.wav", true},        {u8"悪魔の子.wav", true},    {u8"ヘルプ.wav", true},
 };
 
 // RMS of the loudest quarter second, in units of full scale.

@@ -38,7 +38,8 @@ int OpenRegions(const Stage& s) {
             q.pop();
             const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
             for (const auto& n : next) {
-                const size_t i = static_cast<size_t>(((n[1] + s.height) % s.height) * s.width + (n[0] + s.width) % s.width);
+                const size_t i =
+                    static_cast<size_t>(((n[1] + s.height) % s.height) * s.width + (n[0] + s.width) % s.width);
                 if (!seen[i] && !Blocks(s.codes[i])) {
                     seen[i] = true;
                     q.push(i);
@@ -147,8 +148,8 @@ TEST(DataStages, DecorationsStandOnTheFloorTheyArePaintedOn) {
                         onFloor += c == d.floor || c == d.code;
                     }
                 }
-            EXPECT_GE(onFloor * 4, open * 3) << "stage " << n + 1 << ": " << onFloor << " of " << open
-                                             << " open neighbours are its floor";
+            EXPECT_GE(onFloor * 4, open * 3)
+                << "stage " << n + 1 << ": " << onFloor << " of " << open << " open neighbours are its floor";
         }
     }
 }

@@ -69,9 +69,12 @@ TEST_F(E2eWholeGame, ClearsStageOne) {
     EXPECT_EQ(openings, 100 - Nested(atExit, "tiles", "closed"));
 
     // The banner sequence, the fade-out, then stage 2 set up afresh.
-    size_t banner = FirstFrame(run(), [](const JsonValue& f) { return f.Int("clearPhase") == 2; }, cleared);
-    size_t fading = FirstFrame(run(), [](const JsonValue& f) { return f.Int("gameSubState") == 4; }, cleared);
-    size_t next = FirstFrame(run(), [](const JsonValue& f) { return f.Int("stageNo") == 2; }, cleared);
+    size_t banner = FirstFrame(
+        run(), [](const JsonValue& f) { return f.Int("clearPhase") == 2; }, cleared);
+    size_t fading = FirstFrame(
+        run(), [](const JsonValue& f) { return f.Int("gameSubState") == 4; }, cleared);
+    size_t next = FirstFrame(
+        run(), [](const JsonValue& f) { return f.Int("stageNo") == 2; }, cleared);
     ASSERT_NE(banner, 0u);
     ASSERT_NE(fading, 0u);
     ASSERT_NE(next, 0u);

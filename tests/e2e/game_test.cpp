@@ -20,8 +20,8 @@ constexpr size_t FIRST_PLAY_FRAME = 140;
 
 // The fields of the stage's world in two trace lines are equal; *what names the first that is not.
 bool SameWorld(const JsonValue& a, const JsonValue& b, std::string* what) {
-    for (const char* field : {"player", "enemies", "tiles", "lightGauge", "rng", "exitChance", "cameraX",
-                              "cameraY", "screen", "palette"}) {
+    for (const char* field :
+         {"player", "enemies", "tiles", "lightGauge", "rng", "exitChance", "cameraX", "cameraY", "screen", "palette"}) {
         const JsonValue* x = a.Find(field);
         const JsonValue* y = b.Find(field);
         if (!x || !y || Canonical(*x) != Canonical(*y)) {
@@ -46,7 +46,10 @@ TEST(E2eGame, StartsAGameWithA) {
     EXPECT_EQ(start.Int("stageNo"), 1);
     EXPECT_EQ(start.Int("lives"), 2);
     EXPECT_TRUE(start.Find("paletteUpdate")->boolean);
-    EXPECT_EQ(FirstFrame(run, [](const JsonValue& f) { return HasSound(f, 1); }, 49), 0u) << "one door only";
+    EXPECT_EQ(FirstFrame(
+                  run, [](const JsonValue& f) { return HasSound(f, 1); }, 49),
+              0u)
+        << "one door only";
 
     // 45 frames of fade-out, then the frame that leaves the title.
     EXPECT_EQ(FirstFrame(run, [](const JsonValue& f) { return f.Int("sceneNo") == 1; }), 94u);
@@ -92,7 +95,9 @@ TEST(E2eGame, WalksAndOpensObjects) {
         int64_t facing;
         int64_t dx;
         int64_t dy;
-    } arrows[] = {{SCRIPT_KEY_LEFT, 1, -1, 0}, {SCRIPT_KEY_RIGHT, 2, 1, 0}, {SCRIPT_KEY_UP, 4, 0, -1},
+    } arrows[] = {{SCRIPT_KEY_LEFT, 1, -1, 0},
+                  {SCRIPT_KEY_RIGHT, 2, 1, 0},
+                  {SCRIPT_KEY_UP, 4, 0, -1},
                   {SCRIPT_KEY_DOWN, 8, 0, 1}};
     int steps = 0;
     for (size_t k = FIRST_PLAY_FRAME; k <= run.frames.size(); ++k) {
@@ -141,8 +146,7 @@ TEST(E2eGame, WalksAndOpensObjects) {
             ++openings;
             EXPECT_EQ(now.Find("player")->Find("anim")->items[0].integer, 1) << "the lamp is raised";
             EXPECT_EQ(now.Int("lightGauge"), std::min<int64_t>(25500, before.Int("lightGauge") - 4 + 3000 * opened));
-            EXPECT_GT(now.Int("exitChance") + (now.Find("exitRevealed")->boolean ? 100 : 0),
-                      before.Int("exitChance"));
+            EXPECT_GT(now.Int("exitChance") + (now.Find("exitRevealed")->boolean ? 100 : 0), before.Int("exitChance"));
         } else {
             EXPECT_EQ(now.Int("lightGauge"), before.Int("lightGauge") - 4);
         }
@@ -159,8 +163,8 @@ TEST(E2eGame, WalksAndOpensObjects) {
 TEST(E2eGame, PauseFreezesTheStageAndResumes) {
     GameCopy game;
     // Up, then left; Space before frame 160 and again before frame 190.
-    Outcome run = RunReplay(game, TO_PLAY + "8 up\n12 left\npress space\n30 left\npress space\n20 left\n",
-                        "--clock 1000");
+    Outcome run =
+        RunReplay(game, TO_PLAY + "8 up\n12 left\npress space\n30 left\npress space\n20 left\n", "--clock 1000");
     ASSERT_EQ(run.status, 0) << run.errors;
     ASSERT_EQ(run.frames.size(), 209u);
 
@@ -220,9 +224,9 @@ TEST(E2eGame, JoystickPlaysLikeTheKeyboard) {
     Outcome keys = RunReplay(game, TO_PLAY + "8 up\n32 left\n", "--clock 1000", "keys.jsonl");
     // Button 1 is A; the stick's full deflection is a direction.
     Outcome stick = RunReplay(game,
-                          "45\n1 joy=32768,32768,1\n1 joy=32768,32768,0\n1 joy=32768,32768,1\n"
-                          "91 joy=32768,32768,0\n8 joy=32768,0,0\n32 joy=0,32768,0\n",
-                          "--clock 1000", "stick.jsonl");
+                              "45\n1 joy=32768,32768,1\n1 joy=32768,32768,0\n1 joy=32768,32768,1\n"
+                              "91 joy=32768,32768,0\n8 joy=32768,0,0\n32 joy=0,32768,0\n",
+                              "--clock 1000", "stick.jsonl");
     ASSERT_EQ(keys.status, 0) << keys.errors;
     ASSERT_EQ(stick.status, 0) << stick.errors;
     ASSERT_EQ(keys.frames.size(), 179u);
@@ -249,8 +253,10 @@ std::vector<uint8_t> BmpPixels(const fs::path& path) {
 TEST(E2eDeterminism, SameRunTwiceGivesTheSameTraceAndPictures) {
     GameCopy game;
     const std::string script = ScriptFirstFrames(Fixture("clear_and_lose.txt"), 700);
-    Outcome first = RunReplay(game, script, "--screens " + Quote(game.file("one").string()) + " --every 50", "one.jsonl");
-    Outcome second = RunReplay(game, script, "--screens " + Quote(game.file("two").string()) + " --every 50", "two.jsonl");
+    Outcome first =
+        RunReplay(game, script, "--screens " + Quote(game.file("one").string()) + " --every 50", "one.jsonl");
+    Outcome second =
+        RunReplay(game, script, "--screens " + Quote(game.file("two").string()) + " --every 50", "two.jsonl");
     ASSERT_EQ(first.status, 0) << first.errors;
     ASSERT_EQ(second.status, 0) << second.errors;
     ASSERT_EQ(first.frames.size(), 700u);

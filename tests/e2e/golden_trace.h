@@ -28,9 +28,7 @@ namespace e2e {
 // One frame's fields by path, in the order the line writes them.
 using GoldenFields = std::vector<std::pair<std::string, std::string>>;
 
-inline uint32_t Fold32(uint64_t hash) {
-    return static_cast<uint32_t>(hash ^ (hash >> 32));
-}
+inline uint32_t Fold32(uint64_t hash) { return static_cast<uint32_t>(hash ^ (hash >> 32)); }
 
 inline void ReduceInto(const std::string& path, const JsonValue& value, GoldenFields* out) {
     if (value.kind == JsonValue::OBJECT) {
@@ -39,8 +37,8 @@ inline void ReduceInto(const std::string& path, const JsonValue& value, GoldenFi
         }
         return;
     }
-    const bool listOfObjects = value.kind == JsonValue::ARRAY && !value.items.empty() &&
-                               value.items.front().kind == JsonValue::OBJECT;
+    const bool listOfObjects =
+        value.kind == JsonValue::ARRAY && !value.items.empty() && value.items.front().kind == JsonValue::OBJECT;
     if (!listOfObjects) {
         out->emplace_back(path, Canonical(value));
         return;

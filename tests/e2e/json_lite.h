@@ -11,7 +11,7 @@
 struct JsonValue {
     enum Kind { NUL, BOOL, NUMBER, STRING, ARRAY, OBJECT } kind = NUL;
     bool boolean = false;
-    bool integral = false;   // a number written without fraction or exponent
+    bool integral = false;  // a number written without fraction or exponent
     int64_t integer = 0;
     double number = 0;
     std::string text;
@@ -160,20 +160,22 @@ private:
                 }
                 char e = s_[pos_++];
                 switch (e) {
-                    case '"': case '\\': case '/': out->push_back(e); break;
-                    case 'b': out->push_back('\b'); break;
-                    case 'f': out->push_back('\f'); break;
-                    case 'n': out->push_back('\n'); break;
-                    case 'r': out->push_back('\r'); break;
-                    case 't': out->push_back('\t'); break;
-                    case 'u':
-                        if (pos_ + 4 > s_.size()) {
-                            return false;
-                        }
-                        pos_ += 4;
-                        out->push_back('?');
-                        break;
-                    default: return false;
+                case '"':
+                case '\\':
+                case '/': out->push_back(e); break;
+                case 'b': out->push_back('\b'); break;
+                case 'f': out->push_back('\f'); break;
+                case 'n': out->push_back('\n'); break;
+                case 'r': out->push_back('\r'); break;
+                case 't': out->push_back('\t'); break;
+                case 'u':
+                    if (pos_ + 4 > s_.size()) {
+                        return false;
+                    }
+                    pos_ += 4;
+                    out->push_back('?');
+                    break;
+                default: return false;
                 }
                 continue;
             }

@@ -74,9 +74,9 @@ private:
 
 struct Outcome {
     int status = -1;
-    std::string errors;              // what the tool and the game wrote to standard error
+    std::string errors;  // what the tool and the game wrote to standard error
     std::string traceText;
-    std::vector<JsonValue> frames;   // one per trace line, frames[i] is frame i + 1
+    std::vector<JsonValue> frames;  // one per trace line, frames[i] is frame i + 1
 };
 
 // How long one run of the tool may take. The longest, the whole fixture game with pictures, takes a few
@@ -89,14 +89,11 @@ constexpr int kRunLimitSeconds = 180;
 #ifdef _WIN32
 inline const std::string kReplayTool = VELMORA_BINARY_DIR "/bin/velmora-replay.exe";
 inline const std::string kNowhere = "NUL";
-inline std::string Quote(const std::string& text) {
-    return "\"" + text + "\"";
-}
+inline std::string Quote(const std::string& text) { return "\"" + text + "\""; }
 // The exit status of a command line, -1 when it could not be run or was stopped. The interpreter and
 // everything it starts run in one job object, so that a run past `limitSeconds` is ended whole; `what`
 // names the run in the failure.
-inline int RunCommand(const std::string& command, const std::string& what = "",
-                      int limitSeconds = kRunLimitSeconds) {
+inline int RunCommand(const std::string& command, const std::string& what = "", int limitSeconds = kRunLimitSeconds) {
     // /s: the interpreter strips exactly the outermost quotes, whatever the line holds.
     const std::string line = "cmd.exe /s /c \"" + command + " < NUL\"";
     std::wstring wide(line.size() + 1, L'\0');
@@ -112,10 +109,9 @@ inline int RunCommand(const std::string& command, const std::string& what = "",
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (job == nullptr ||
-        !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits) ||
-        !CreateProcessW(nullptr, wide.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
-                        &startup, &process)) {
+    if (job == nullptr || !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits) ||
+        !CreateProcessW(nullptr, wide.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                        &process)) {
         ADD_FAILURE() << "could not start (Windows error " << GetLastError() << "): " << command;
         if (job != nullptr) {
             CloseHandle(job);
@@ -130,8 +126,8 @@ inline int RunCommand(const std::string& command, const std::string& what = "",
         ResumeThread(process.hThread);
         if (WaitForSingleObject(process.hProcess, DWORD(limitSeconds) * 1000) == WAIT_TIMEOUT) {
             TerminateJobObject(job, 1);
-            ADD_FAILURE() << what << (what.empty() ? "" : ": ") << "velmora-replay did not end within "
-                          << limitSeconds << " s and was stopped: " << command;
+            ADD_FAILURE() << what << (what.empty() ? "" : ": ") << "velmora-replay did not end within " << limitSeconds
+                          << " s and was stopped: " << command;
         } else {
             DWORD code = 0;
             if (GetExitCodeProcess(process.hProcess, &code)) {
@@ -148,14 +144,11 @@ inline int RunCommand(const std::string& command, const std::string& what = "",
 #else
 inline const std::string kReplayTool = VELMORA_BINARY_DIR "/bin/velmora-replay";
 inline const std::string kNowhere = "/dev/null";
-inline std::string Quote(const std::string& text) {
-    return "'" + text + "'";
-}
+inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
 // The exit status of a command line, -1 when it could not be run, did not exit normally or was
 // stopped. The shell runs in a process group of its own, so that a run past `limitSeconds` is ended
 // whole; `what` names the run in the failure.
-inline int RunCommand(const std::string& command, const std::string& what = "",
-                      int limitSeconds = kRunLimitSeconds) {
+inline int RunCommand(const std::string& command, const std::string& what = "", int limitSeconds = kRunLimitSeconds) {
     const pid_t child = fork();
     if (child < 0) {
         ADD_FAILURE() << "could not start a shell: " << command;
@@ -185,8 +178,8 @@ inline int RunCommand(const std::string& command, const std::string& what = "",
         if (std::chrono::steady_clock::now() >= deadline) {
             kill(-child, SIGKILL);
             waitpid(child, &raw, 0);
-            ADD_FAILURE() << what << (what.empty() ? "" : ": ") << "velmora-replay did not end within "
-                          << limitSeconds << " s and was stopped: " << command;
+            ADD_FAILURE() << what << (what.empty() ? "" : ": ") << "velmora-replay did not end within " << limitSeconds
+                          << " s and was stopped: " << command;
             return -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -198,15 +191,15 @@ inline int RunCommand(const std::string& command, const std::string& what = "",
 // Runs velmora-replay on the copy with `script`; extra options (e.g. "--frames 10") are appended as they
 // stand. The trace, when asked for, is read back and each line must be one JSON object.
 inline Outcome RunReplay(const GameCopy& game, const std::string& script, const std::string& extra = "",
-                     const std::string& traceName = "trace.jsonl", bool wantTrace = true) {
+                         const std::string& traceName = "trace.jsonl", bool wantTrace = true) {
     Outcome run;
     fs::path scriptPath = game.file("script.txt");
     fs::path tracePath = game.file(traceName);
     fs::path errorsPath = game.file("stderr.txt");
     WriteFile(scriptPath, script);
     fs::remove(tracePath);
-    std::string command = Quote(kReplayTool) + " --data " +
-                          Quote(game.data().string()) + " --input " + Quote(scriptPath.string());
+    std::string command =
+        Quote(kReplayTool) + " --data " + Quote(game.data().string()) + " --input " + Quote(scriptPath.string());
     if (wantTrace) {
         command += " --trace " + Quote(tracePath.string());
     }
@@ -225,8 +218,8 @@ inline Outcome RunReplay(const GameCopy& game, const std::string& script, const 
         while (std::getline(lines, line)) {
             JsonValue value;
             if (!JsonReader::Parse(line, &value) || value.kind != JsonValue::OBJECT) {
-                ADD_FAILURE() << "trace line " << run.frames.size() + 1 << " is not a JSON object: "
-                              << line.substr(0, 200);
+                ADD_FAILURE() << "trace line " << run.frames.size() + 1
+                              << " is not a JSON object: " << line.substr(0, 200);
                 break;
             }
             run.frames.push_back(std::move(value));
@@ -266,9 +259,7 @@ size_t FirstFrame(const Outcome& run, Test test, size_t from = 1) {
     return 0;
 }
 
-inline const JsonValue& Frame(const Outcome& run, size_t number) {
-    return run.frames.at(number - 1);
-}
+inline const JsonValue& Frame(const Outcome& run, size_t number) { return run.frames.at(number - 1); }
 
 inline int64_t Nested(const JsonValue& frame, const char* object, const char* field) {
     const JsonValue* inner = frame.Find(object);
@@ -278,38 +269,36 @@ inline int64_t Nested(const JsonValue& frame, const char* object, const char* fi
 // A value written out again as compact JSON, to compare whole objects and arrays.
 inline std::string Canonical(const JsonValue& v) {
     switch (v.kind) {
-        case JsonValue::NUMBER: return v.integral ? std::to_string(v.integer) : std::to_string(v.number);
-        case JsonValue::STRING: return "\"" + v.text + "\"";
-        case JsonValue::BOOL: return v.boolean ? "true" : "false";
-        case JsonValue::NUL: return "null";
-        case JsonValue::ARRAY: {
-            std::string s;
-            for (const JsonValue& item : v.items) {
-                if (!s.empty()) {
-                    s += ',';
-                }
-                s += Canonical(item);
+    case JsonValue::NUMBER: return v.integral ? std::to_string(v.integer) : std::to_string(v.number);
+    case JsonValue::STRING: return "\"" + v.text + "\"";
+    case JsonValue::BOOL: return v.boolean ? "true" : "false";
+    case JsonValue::NUL: return "null";
+    case JsonValue::ARRAY: {
+        std::string s;
+        for (const JsonValue& item : v.items) {
+            if (!s.empty()) {
+                s += ',';
             }
-            return "[" + s + "]";
+            s += Canonical(item);
         }
-        case JsonValue::OBJECT: {
-            std::string s;
-            for (const auto& [key, item] : v.members) {
-                s += s.empty() ? "\"" : ",\"";
-                s += key;
-                s += "\":";
-                s += Canonical(item);
-            }
-            return "{" + s + "}";
+        return "[" + s + "]";
+    }
+    case JsonValue::OBJECT: {
+        std::string s;
+        for (const auto& [key, item] : v.members) {
+            s += s.empty() ? "\"" : ",\"";
+            s += key;
+            s += "\":";
+            s += Canonical(item);
         }
+        return "{" + s + "}";
+    }
     }
     return "";
 }
 
 // The fixture scripts of this folder.
-inline std::string Fixture(const std::string& name) {
-    return ReadFile(fs::path(VELMORA_TEST_DIR) / name);
-}
+inline std::string Fixture(const std::string& name) { return ReadFile(fs::path(VELMORA_TEST_DIR) / name); }
 
 // The first `frames` frames of a script (its clock line, its held keys and the presses that stand before
 // frame frames + 1), written out again as a script.

@@ -124,8 +124,8 @@ TEST(E2eTool, HelpNamesEveryOptionAndTheScript) {
     std::string command = Quote(kReplayTool) + " --help > " + Quote(out.string());
     EXPECT_EQ(RunCommand(command), 0);
     std::string help = ReadFile(out);
-    for (const char* word : {"--data", "--clock", "--input", "--frames", "--trace", "--screens", "--every",
-                             "--apng", "--scale", "--from", "--to", "press", "joy=", "clock MS", "#"}) {
+    for (const char* word : {"--data", "--clock", "--input", "--frames", "--trace", "--screens", "--every", "--apng",
+                             "--scale", "--from", "--to", "press", "joy=", "clock MS", "#"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

@@ -15,9 +15,7 @@ using StageFlow = GameFlow;
 constexpr uint8_t MARK = 251;
 
 // Fills the logical screen with one index, so a frame that draws nothing shows only that index.
-void MarkScreen() {
-    DDFillRect(&BackBuffer, 0, 0, 320, 240, MARK);
-}
+void MarkScreen() { DDFillRect(&BackBuffer, 0, 0, 320, 240, MARK); }
 
 bool ScreenIsMarked() {
     const HeadlessFrame& shown = HeadlessLastFrame();

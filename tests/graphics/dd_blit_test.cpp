@@ -33,7 +33,7 @@ struct ClipCase {
     const char* name;
     int32_t dx;
     int32_t sx;
-    int first;        // destination columns drawn on row 0
+    int first;  // destination columns drawn on row 0
     int last;
     int sourceFirst;  // the source column that lands on `first`
 };

@@ -175,8 +175,8 @@ TEST_F(Surfaces, BadOrMissingBitmapFilesGiveLoadimageErr) {
     WriteFile("bmp\\four.bmp", fourBit);
     WriteFile("bmp\\empty.bmp", {});
     const std::string longName = "bmp\\" + std::string(300, 'x') + ".bmp";
-    for (const char* name : {"bmp\\missing.bmp", "bmp\\truncated.bmp", "bmp\\four.bmp", "bmp\\empty.bmp",
-                             longName.c_str()}) {
+    for (const char* name :
+         {"bmp\\missing.bmp", "bmp\\truncated.bmp", "bmp\\four.bmp", "bmp\\empty.bmp", longName.c_str()}) {
         SCOPED_TRACE(name);
         StartDisplayAgain();
         GfxSurface record{};

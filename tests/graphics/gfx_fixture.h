@@ -21,9 +21,7 @@ namespace gfx_test {
 namespace fs = std::filesystem;
 
 // A picture whose pixels are all different from their neighbours and never 0.
-inline uint8_t Pattern(int32_t x, int32_t y) {
-    return uint8_t(1 + (x * 7 + y * 31) % 251);
-}
+inline uint8_t Pattern(int32_t x, int32_t y) { return uint8_t(1 + (x * 7 + y * 31) % 251); }
 
 // A colour the pattern never makes: the ground the copying tests draw on, so what changed shows.
 constexpr uint8_t BACKGROUND = 252;
@@ -93,7 +91,9 @@ protected:
     }
 
     // Writes a file by the game's path for it, inside the private folder.
-    void WriteFile(const char* gamePath, const std::vector<uint8_t>& bytes) const { dir_.WriteGameFile(gamePath, bytes); }
+    void WriteFile(const char* gamePath, const std::vector<uint8_t>& bytes) const {
+        dir_.WriteGameFile(gamePath, bytes);
+    }
 
     // The display up at 320x240 (or what the device offers).
     static void StartDisplay() { ASSERT_TRUE(DDInit(DisplayModes)); }
@@ -113,7 +113,10 @@ protected:
 class CopyTest : public GraphicsTest {
 protected:
     CopyTest(int32_t sourceWidth, int32_t sourceHeight, int32_t colourKey, int32_t sysMemory, uint8_t background)
-        : sourceWidth_(sourceWidth), sourceHeight_(sourceHeight), colourKey_(colourKey), sysMemory_(sysMemory),
+        : sourceWidth_(sourceWidth),
+          sourceHeight_(sourceHeight),
+          colourKey_(colourKey),
+          sysMemory_(sysMemory),
           background_(background) {}
 
     void SetUp() override {

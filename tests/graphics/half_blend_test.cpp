@@ -13,9 +13,7 @@ constexpr uint8_t UNDER = 100;
 
 // A table whose blends are told apart from both inputs and from each other, never 0, and where the order
 // of the two indices matters.
-uint8_t Mix(unsigned d, unsigned s) {
-    return uint8_t(1 + (d * 3 + s * 7) % 251);
-}
+uint8_t Mix(unsigned d, unsigned s) { return uint8_t(1 + (d * 3 + s * 7) % 251); }
 
 class HalfBlend : public gfx_test::CopyTest {
 protected:
@@ -152,10 +150,10 @@ TEST_F(Smooth, TakesTheNeighboursInOrderWithThoseAboveAndLeftAlreadySmoothed) {
     };
     gfx_test::Paint(dest_.surface, before);
     ASSERT_TRUE(HalfBlendSmooth(&dest_, 10, 20, 2, 2, table_));
-    const uint8_t a2 = Mix(Mix(a, c), b);     // below, right: both still old
-    const uint8_t b2 = Mix(Mix(b, d), a2);    // below (old), left (new)
-    const uint8_t c2 = Mix(Mix(c, a2), d);    // above (new), right (old)
-    const uint8_t d2 = Mix(Mix(d, b2), c2);   // above, left: both new
+    const uint8_t a2 = Mix(Mix(a, c), b);    // below, right: both still old
+    const uint8_t b2 = Mix(Mix(b, d), a2);   // below (old), left (new)
+    const uint8_t c2 = Mix(Mix(c, a2), d);   // above (new), right (old)
+    const uint8_t d2 = Mix(Mix(d, b2), c2);  // above, left: both new
     EXPECT_EQ(Mismatches([&](int32_t x, int32_t y) -> uint8_t {
                   if (x == 10 && y == 20) return a2;
                   if (x == 11 && y == 20) return b2;

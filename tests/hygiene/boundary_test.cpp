@@ -116,9 +116,10 @@ TEST(Boundary, TheRulesCatchWhatTheyAreFor) {
     EXPECT_EQ(LayerViolations("graphics", "#include \"shell/shell.h\"\n#include \"sound/sound.h\"\n").size(), 2u);
     EXPECT_EQ(LayerViolations("stage", "#include \"actors/enemy.h\"\n").size(), 1u);
     EXPECT_EQ(LayerViolations("platform", "#include \"shell/shell.h\"\n").size(), 1u);
-    EXPECT_TRUE(LayerViolations("actors", "#include \"actors/actor.h\"\n#include \"stage/stage.h\"\n"
-                                          "#include \"input/pad.h\"\n#include \"platform/memory.h\"\n"
-                                          "#include <cstdint>\n")
+    EXPECT_TRUE(LayerViolations("actors",
+                                "#include \"actors/actor.h\"\n#include \"stage/stage.h\"\n"
+                                "#include \"input/pad.h\"\n#include \"platform/memory.h\"\n"
+                                "#include <cstdint>\n")
                     .empty());
 }
 

@@ -15,7 +15,9 @@ namespace {
 // entries, declared as "all" when 256, and the rows follow it at once.
 std::vector<uint8_t> SmallBmp(int colours = 256) {
     BitmapFile file{3, 2, [](int32_t x, int32_t y) { return uint8_t((y == 0 ? 4 : 1) + x); },
-                    [](int i) { return PalEntry{uint8_t(3 * i), uint8_t(2 * i), uint8_t(i), 0}; }};
+                    [](int i) {
+                        return PalEntry{uint8_t(3 * i), uint8_t(2 * i), uint8_t(i), 0};
+                    }};
     file.colours = colours;
     file.reserved = 0xEE;
     return file.Build();
@@ -100,8 +102,10 @@ TEST(Bitmap, MalformedHeadersFail) {
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> b = SmallBmp();
-        if (c.bytes == 2) SetLe16(&b, c.at, c.value);
-        else SetLe32(&b, c.at, c.value);
+        if (c.bytes == 2)
+            SetLe16(&b, c.at, c.value);
+        else
+            SetLe32(&b, c.at, c.value);
         BmpImage img{};
         EXPECT_FALSE(BmpDecode(b, &img)) << c.what;
     }

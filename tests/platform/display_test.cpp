@@ -27,8 +27,7 @@ void Paint(DispSurface* s, const std::vector<uint8_t>& pixels) {
     ASSERT_TRUE(DispLock(s, &info));
     ASSERT_EQ(pixels.size(), size_t(info.width) * size_t(info.height));
     for (int y = 0; y < info.height; ++y) {
-        std::copy(pixels.begin() + y * info.width, pixels.begin() + (y + 1) * info.width,
-                  info.pixels + y * info.pitch);
+        std::copy(pixels.begin() + y * info.width, pixels.begin() + (y + 1) * info.width, info.pixels + y * info.pitch);
     }
     DispUnlock(s);
 }
@@ -58,14 +57,14 @@ TEST_F(Display, BadRectanglesFailAndDrawNothing) {
     DispSurface* src = Surface(4, 4, 9);
     const std::vector<uint8_t> before = Pixels(dest);
     const Rect bad[] = {
-        {2, 2, 2, 4},    // empty width
-        {2, 2, 4, 2},    // empty height
-        {4, 2, 2, 4},    // inverted
-        {2, 4, 4, 2},    // inverted vertically
-        {-1, 0, 3, 3},   // outside on the left
-        {0, -1, 3, 3},   // outside on the top
-        {5, 0, 9, 3},    // outside on the right
-        {0, 3, 3, 7},    // outside on the bottom
+        {2, 2, 2, 4},   // empty width
+        {2, 2, 4, 2},   // empty height
+        {4, 2, 2, 4},   // inverted
+        {2, 4, 4, 2},   // inverted vertically
+        {-1, 0, 3, 3},  // outside on the left
+        {0, -1, 3, 3},  // outside on the top
+        {5, 0, 9, 3},   // outside on the right
+        {0, 3, 3, 7},   // outside on the bottom
         {INT32_MIN, 0, INT32_MAX, 3},
     };
     for (const Rect& r : bad) {

@@ -11,8 +11,8 @@
 #endif
 
 #include "platform/files.h"
-#include "platform/host/host.h"
 #include "platform/headless/headless.h"
+#include "platform/host/host.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -74,12 +74,12 @@ TEST_F(Mixer, VolumeAndPanScaleEachSide) {
         int32_t volume, pan;
         double left, right;
     } cases[] = {
-        {-600, 0, 5012, 5012},       // -6 dB on both sides
-        {0, 2000, 1000, 10000},      // pan right: the left side 20 dB down
-        {0, -2000, 10000, 1000},     // pan left: the right side 20 dB down
-        {-2000, 10000, 0, 1000},     // full right: the left side silent
-        {-10000, 0, 0, 0},           // silent
-        {-20000, -500, 0, 0},        // clamped to silent
+        {-600, 0, 5012, 5012},    // -6 dB on both sides
+        {0, 2000, 1000, 10000},   // pan right: the left side 20 dB down
+        {0, -2000, 10000, 1000},  // pan left: the right side 20 dB down
+        {-2000, 10000, 0, 1000},  // full right: the left side silent
+        {-10000, 0, 0, 0},        // silent
+        {-20000, -500, 0, 0},     // clamped to silent
     };
     for (const Case& c : cases) {
         SndSetVolume(b, c.volume);

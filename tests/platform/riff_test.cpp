@@ -13,9 +13,7 @@ constexpr uint32_t WAVE = RiffFourCC('W', 'A', 'V', 'E');
 constexpr uint32_t FMT = RiffFourCC('f', 'm', 't', ' ');
 constexpr uint32_t DATA = RiffFourCC('d', 'a', 't', 'a');
 
-Bytes Text(const std::string& text) {
-    return Bytes(text.begin(), text.end());
-}
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 // What a WAV reader does: the form, "fmt " with its bytes, then "data" from the end of "fmt " on.
 struct Read {
@@ -44,10 +42,9 @@ Read ReadWave(const std::vector<uint8_t>& bytes) {
 
 TEST(Riff, FindsChunksSkippingOthersWithTheirPadBytes) {
     const Bytes fmt = Chunk("fmt ", Text("0123456789abcdef"));
-    Read r = ReadWave(RiffForm("WAVE", {Chunk("junk", Text("abc")),  // odd: padded
-                                        fmt,
-                                        Chunk("LIST", Text("INFOxyz")),  // odd, between fmt and data
-                                        Chunk("data", Text("SAMPL"))}));  // odd and the last: padded too
+    Read r = ReadWave(RiffForm("WAVE", {Chunk("junk", Text("abc")),           // odd: padded
+                                        fmt, Chunk("LIST", Text("INFOxyz")),  // odd, between fmt and data
+                                        Chunk("data", Text("SAMPL"))}));      // odd and the last: padded too
     ASSERT_TRUE(r.data);
     EXPECT_EQ(r.fmtBytes, "0123456789abcdef");
     EXPECT_EQ(r.dataBytes, "SAMPL");

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/clock.h"
 #include "display_fixture.h"
+#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/headless/headless.h"
 #include "platform/memory.h"

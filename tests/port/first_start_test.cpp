@@ -74,8 +74,8 @@ struct FirstStart : ::testing::Test {
 
 TEST_F(FirstStart, FromAnotherFolderTheGameFindsItsDataBesideItselfAndKeepsQuiet) {
     struct Case {
-        const char* debug;        // VELMORA_DEBUG
-        bool debugTextsPrinted;   // the game's own texts reach standard error
+        const char* debug;       // VELMORA_DEBUG
+        bool debugTextsPrinted;  // the game's own texts reach standard error
     };
     for (const Case c : {Case{"", false}, Case{"1", true}}) {
         SCOPED_TRACE(std::string("VELMORA_DEBUG=") + c.debug);
@@ -108,7 +108,9 @@ TEST_F(FirstStart, TheCommandLine) {
         std::vector<std::string> says;
     };
     const Case cases[] = {
-        {"--help", 0, "out",
+        {"--help",
+         0,
+         "out",
          {"Usage: velmora", "working folder:   " + elsewhere.string() + " (no data)",
           "program's folder: " + game.string() + " (holds the data)", "Escape", "F10", "F12", "user_data/Record.dat",
           "user_data/screenshots/", "user_data/scaling.txt", "VELMORA_DEBUG", "VELMORA_NO_MESSAGE_BOX",
@@ -128,8 +130,8 @@ TEST_F(FirstStart, TheCommandLine) {
         SCOPED_TRACE(c.arguments);
         // No window is needed for any of these: without a display the game itself could not start.
         const std::string command = "cd '" + elsewhere.string() + "' && env -u DISPLAY timeout 20 '" +
-                                    (game / "velmora").string() + "' " + c.arguments + " >'" + out.string() +
-                                    "' 2>'" + errors.string() + "'";
+                                    (game / "velmora").string() + "' " + c.arguments + " >'" + out.string() + "' 2>'" +
+                                    errors.string() + "'";
         EXPECT_EQ(Shell(command), c.status);
         const std::string answer = ReadAll(std::string(c.stream) == "out" ? out : errors);
         const std::string other = ReadAll(std::string(c.stream) == "out" ? errors : out);

@@ -6,8 +6,8 @@
 #include <regex>
 #include <sstream>
 #include "game_process.h"
-#include "support/command_output.h"
 #include "replay/script.h"
+#include "support/command_output.h"
 
 namespace {
 
@@ -44,9 +44,7 @@ uint64_t TraceHash(const std::string& line, const char* name) {
 }
 
 // The picture as RGB bytes, read by ImageMagick (which reads both the PNG and the replay's BMP).
-std::string Rgb(const fs::path& picture) {
-    return CommandOutput("convert '" + picture.string() + "' rgb:-");
-}
+std::string Rgb(const fs::path& picture) { return CommandOutput("convert '" + picture.string() + "' rgb:-"); }
 
 // Plays a little: starts a game from the title, walks, raises the lamp, pauses, takes a screenshot and
 // quits. Times are generous; what the game made of them is what the recorder kept.
@@ -112,9 +110,8 @@ TEST(FlightRecorder, TheRealGamesRunReplaysToTheSameGame) {
     const fs::path trace = work / "trace.jsonl";
     const fs::path shots = work / "shots";
     const std::string command = "'" + kReplayProgram.string() + "' --data '" + (work / "replayed").string() +
-                                "' --input '" + recorded.string() + "' --trace '" + trace.string() +
-                                "' --screens '" + shots.string() + "' --every " +
-                                std::to_string(run.screenshotFrame) + " 2>/dev/null";
+                                "' --input '" + recorded.string() + "' --trace '" + trace.string() + "' --screens '" +
+                                shots.string() + "' --every " + std::to_string(run.screenshotFrame) + " 2>/dev/null";
     ASSERT_EQ(Shell(command), 0) << command;
 
     std::vector<std::string> lines;

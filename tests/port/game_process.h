@@ -1,10 +1,10 @@
 // The real game as a separate process on the test's X server: started in a data folder, played with
 // key presses through the X server (xdotool), and waited for.
 #pragma once
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,9 +31,7 @@ inline bool HaveTools(const char* tools) {
     return std::system(command.c_str()) == 0;
 }
 
-inline void Sleep(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
+inline void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 inline std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -65,9 +63,7 @@ inline int Shell(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-inline void Xdo(const std::string& args) {
-    EXPECT_EQ(Shell("xdotool " + args), 0) << "xdotool " << args;
-}
+inline void Xdo(const std::string& args) { EXPECT_EQ(Shell("xdotool " + args), 0) << "xdotool " << args; }
 
 // A key held for a moment, long enough that a frame sees it held.
 inline void Tap(const std::string& key, double seconds = 0.12) {

@@ -13,9 +13,7 @@ namespace {
 using namespace port;
 
 // The whole screen as RGB bytes, as the X server holds it.
-std::string Screen() {
-    return CommandOutput("import -window root -depth 8 rgb:- 2>/dev/null");
-}
+std::string Screen() { return CommandOutput("import -window root -depth 8 rgb:- 2>/dev/null"); }
 
 size_t DifferingPixels(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) {
@@ -107,9 +105,8 @@ TEST_P(Repaint, AnUncoveredWindowShowsTheGamesPictureAfterASwitchToo) {
     EXPECT_EQ(game.WaitForExit(10), 0) << ReadAll(errors);
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, Repaint, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == 0 ? std::string("Display320") : std::string("Display640");
-                         });
+INSTANTIATE_TEST_SUITE_P(Displays, Repaint, ::testing::Values(0, 1), [](const ::testing::TestParamInfo<int>& info) {
+    return info.param == 0 ? std::string("Display320") : std::string("Display640");
+});
 
 }  // namespace

@@ -75,8 +75,9 @@ int StartUpStep(const std::vector<std::string>& lines) {
         return -1;
     }
     const std::string& last = lines.back();
-    const char* const steps[] = {"CREATEEX_ERR",    "SETCOOPLEVEL_ERR", "SETDISPLAYMODE_ERR", "CREATESURFACE_ERR",
-                                 "GETATTACHEDSURFACE_ERR", "CREATEPALETTE_ERR", "SETPALETTE_ERR"};
+    const char* const steps[] = {"CREATEEX_ERR",      "SETCOOPLEVEL_ERR",       "SETDISPLAYMODE_ERR",
+                                 "CREATESURFACE_ERR", "GETATTACHEDSURFACE_ERR", "CREATEPALETTE_ERR",
+                                 "SETPALETTE_ERR"};
     for (int i = 0; i < 7; ++i) {
         if (last == steps[i]) {
             // The letter sheet's surface failing gives the primary's text too.
@@ -103,29 +104,27 @@ TEST_F(Sweep, StartUpStopsAtEachFailingStepWithItsTextAndGivesEverythingBack) {
     int lastStep = -1;
     int absorbed = 0;
     std::set<int> seen;
-    const int faulted = SweepFaults(
-        [] { velmora_test::ResetGlobals(); },
-        [] { return InitSystem(); },
-        [&](int, bool ok) {
-            const std::vector<std::string>& lines = HeadlessDebugLines();
-            if (ok) {
-                // Absorbed: a surface made in system memory instead, a lock that copied nothing.
-                absorbed += 1;
-                EXPECT_EQ(lines, std::vector<std::string>{"DDLoadPaletteFromFile成功"});
-            } else {
-                const int step = StartUpStep(lines);
-                ASSERT_GE(step, 0) << (lines.empty() ? "no text" : lines.back());
-                EXPECT_GE(step, lastStep) << "steps fail in the order they run";
-                lastStep = step;
-                seen.insert(step);
-            }
-            EXPECT_TRUE(HeadlessMessageBoxes().empty());
-        },
-        [](bool ok) { EXPECT_TRUE(ok); },
-        [] {
-            ReleaseAndExpectNothingLeft();
-            EXPECT_EQ(SoundBuffersHeld(), 0);
-        });
+    const int faulted = SweepFaults([] { velmora_test::ResetGlobals(); }, [] { return InitSystem(); },
+                                    [&](int, bool ok) {
+                                        const std::vector<std::string>& lines = HeadlessDebugLines();
+                                        if (ok) {
+                                            // Absorbed: a surface made in system memory instead, a lock that copied nothing.
+                                            absorbed += 1;
+                                            EXPECT_EQ(lines, std::vector<std::string>{"DDLoadPaletteFromFile成功"});
+                                        } else {
+                                            const int step = StartUpStep(lines);
+                                            ASSERT_GE(step, 0) << (lines.empty() ? "no text" : lines.back());
+                                            EXPECT_GE(step, lastStep) << "steps fail in the order they run";
+                                            lastStep = step;
+                                            seen.insert(step);
+                                        }
+                                        EXPECT_TRUE(HeadlessMessageBoxes().empty());
+                                    },
+                                    [](bool ok) { EXPECT_TRUE(ok); },
+                                    [] {
+                                        ReleaseAndExpectNothingLeft();
+                                        EXPECT_EQ(SoundBuffersHeld(), 0);
+                                    });
     RecordProperty("faulted_attempts", faulted);
     RecordProperty("absorbed_attempts", absorbed);
     EXPECT_GT(faulted, 40);
@@ -187,7 +186,7 @@ TEST_F(Sweep, TitleSetUpFailsAtEitherPictureAndLeavesNoSurfaceBehind) {
 
 // ---- Stage set-up ----
 
-constexpr int StageArt[] = {SLOT_MAPCHIP,   SLOT_CHARA,      SLOT_ENEMY,      SLOT_ACCESSORY,
+constexpr int StageArt[] = {SLOT_MAPCHIP,    SLOT_CHARA,       SLOT_ENEMY, SLOT_ACCESSORY,
                             SLOT_FIXED_TEXT, SLOT_CIRCLE_MASK, SLOT_WORK};
 
 void ReleaseStage() {
@@ -371,8 +370,7 @@ TEST_F(Sweep, ARestoreThatFailsHalfWayCanBeRetriedAndBringsEveryPictureBack) {
     };
     int failures = 0;
     const int faulted = SweepFaults(
-        loseEverything,
-        [] { return DDRestoreSurfaces(); },
+        loseEverything, [] { return DDRestoreSurfaces(); },
         [&](int, bool ok) {
             if (!ok) {
                 failures += 1;

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <optional>
 
-#include "reliability_fixture.h"
 #include "platform/bitmap.h"
-#include "support/file_builders.h"
+#include "reliability_fixture.h"
 #include "stage/stage_check.h"
+#include "support/file_builders.h"
 
 namespace reliability {
 namespace {
@@ -23,34 +23,34 @@ enum class Variant { Missing, Folder, Empty, Half };
 
 const char* VariantName(Variant v) {
     switch (v) {
-        case Variant::Missing: return "missing";
-        case Variant::Folder: return "a folder";
-        case Variant::Empty: return "empty";
-        case Variant::Half: return "its first half";
+    case Variant::Missing: return "missing";
+    case Variant::Folder: return "a folder";
+    case Variant::Empty: return "empty";
+    case Variant::Half: return "its first half";
     }
     return "?";
 }
 
 void Spoil(const DataFolder& folder, const char* gamePath, Variant v) {
     switch (v) {
-        case Variant::Missing: folder.Remove(gamePath); break;
-        case Variant::Folder: folder.PutFolder(gamePath); break;
-        case Variant::Empty: folder.Put(gamePath, {}); break;
-        case Variant::Half: {
-            const Bytes whole = folder.Original(gamePath);
-            folder.Put(gamePath, Bytes(whole.begin(), whole.begin() + ptrdiff_t(whole.size() / 2)));
-            break;
-        }
+    case Variant::Missing: folder.Remove(gamePath); break;
+    case Variant::Folder: folder.PutFolder(gamePath); break;
+    case Variant::Empty: folder.Put(gamePath, {}); break;
+    case Variant::Half: {
+        const Bytes whole = folder.Original(gamePath);
+        folder.Put(gamePath, Bytes(whole.begin(), whole.begin() + ptrdiff_t(whole.size() / 2)));
+        break;
+    }
     }
 }
 
 struct FileCase {
-    std::string path;   // the game path
-    int32_t stageNo;    // the stage set up after start-up and the title
-    Stop stop;          // where the run stops with this file spoiled (for every variant but `shortOk`)
-    std::string last;   // the last text on the debug channel then
-    std::string before; // the text before it ("" when not checked)
-    bool shortOk;       // an empty or half file is still taken (the run goes through)
+    std::string path;    // the game path
+    int32_t stageNo;     // the stage set up after start-up and the title
+    Stop stop;           // where the run stops with this file spoiled (for every variant but `shortOk`)
+    std::string last;    // the last text on the debug channel then
+    std::string before;  // the text before it ("" when not checked)
+    bool shortOk;        // an empty or half file is still taken (the run goes through)
 };
 
 std::vector<FileCase> DataFileCases() {
@@ -72,8 +72,8 @@ std::vector<FileCase> DataFileCases() {
     // A short table fills only the start of the table; only a file that cannot be read stops start-up.
     cases.push_back({"bmp\\新半透明パレット.dat", 1, Stop::System, "LoadHalfBlendTable失敗", "", true});
     for (const SoundTableRow& row : SoundTable) {
-        cases.push_back({row.fileName, 1, Stop::System, "DSCreateBufferGroup失敗！",
-                         "DSCreateBufferGropeFromFile失敗！", false});
+        cases.push_back(
+            {row.fileName, 1, Stop::System, "DSCreateBufferGroup失敗！", "DSCreateBufferGropeFromFile失敗！", false});
     }
     for (int i = 0; i < STAGE_FILE_COUNT; ++i) {
         cases.push_back({StageFiles[i], i + 1, Stop::Stage, "LoadMapData失敗！", "", false});
@@ -127,7 +127,9 @@ TEST_F(Hostile, EveryDataFileMissingAFolderEmptyOrHalfStopsTheRightStepWithItsTe
 // An 8-bit bitmap of w x h pixels of index 1, colour i stored as (blue i, green 255 - i, red 7).
 Bytes SmallBitmap(int32_t w, int32_t h) {
     return BitmapFile{w, h, [](int32_t, int32_t) { return uint8_t(1); },
-                      [](int i) { return PalEntry{7, uint8_t(255 - i), uint8_t(i), 0}; }}
+                      [](int i) {
+                          return PalEntry{7, uint8_t(255 - i), uint8_t(i), 0};
+                      }}
         .Build();
 }
 
@@ -151,7 +153,8 @@ TEST_F(Hostile, APaletteBitmapThatCannotBeReadLeavesBothPalettesAsTheyWere) {
         {"only the file header", Bytes(good.begin(), good.begin() + 14)},
         {"cut inside the colour table", Bytes(good.begin(), good.begin() + 54 + 1000)},
         {"cut inside the rows", Bytes(good.begin(), good.end() - 1)},
-        {"4096 by 4096 claimed by a small file", [&] {
+        {"4096 by 4096 claimed by a small file",
+         [&] {
              Bytes b = spoilt(BMP_AT_WIDTH, BMP_MAX_SIDE);
              SetLe32(&b, BMP_AT_HEIGHT, BMP_MAX_SIDE);
              return b;
@@ -214,7 +217,7 @@ TEST_F(Hostile, TheTranslucencyTableFromAFolderAnEmptyOrAOneByteFile) {
         const char* what;
         std::optional<Bytes> file;  // nullopt: a folder
         bool read;
-        size_t filled;              // bytes of the table taken from the file
+        size_t filled;  // bytes of the table taken from the file
     };
     const Case cases[] = {
         {"a folder", std::nullopt, false, 0},
@@ -327,9 +330,8 @@ TEST_F(Hostile, EveryPrefixOfARealStageIsRefusedWithAReasonAndNoAllocation) {
         ASSERT_EQ(map.rows, nullptr);
         ASSERT_EQ(HeadlessFaultChecks(), 0) << "no block asked for at " << n << " bytes";
         ASSERT_EQ(HeadlessDebugLines().size(), 1u) << n;
-        EXPECT_EQ(HeadlessDebugLines()[0],
-                  n < STAGE_GRID_OFFSET ? "LoadMapData: the file is shorter than its header"
-                                        : "LoadMapData: the file is shorter than its grid")
+        EXPECT_EQ(HeadlessDebugLines()[0], n < STAGE_GRID_OFFSET ? "LoadMapData: the file is shorter than its header"
+                                                                 : "LoadMapData: the file is shorter than its grid")
             << n;
     }
     StageMapRecord map = {};
@@ -347,14 +349,18 @@ TEST_F(Hostile, StageHeadersWithExtremeSizesAreRefused) {
         uint32_t value;
         const char* reason;
     } cases[] = {
-        {"width INT32_MIN", 0, uint32_t(INT32_MIN), "LoadMapData: width and height must be powers of two from 1 to 512"},
-        {"width INT32_MAX", 0, uint32_t(INT32_MAX), "LoadMapData: width and height must be powers of two from 1 to 512"},
+        {"width INT32_MIN", 0, uint32_t(INT32_MIN),
+         "LoadMapData: width and height must be powers of two from 1 to 512"},
+        {"width INT32_MAX", 0, uint32_t(INT32_MAX),
+         "LoadMapData: width and height must be powers of two from 1 to 512"},
         {"width -1", 0, 0xFFFFFFFFu, "LoadMapData: width and height must be powers of two from 1 to 512"},
         {"height 2^30, a power of two past the cap", 1, 1u << 30,
          "LoadMapData: width and height must be powers of two from 1 to 512"},
-        {"height INT32_MIN", 1, uint32_t(INT32_MIN), "LoadMapData: width and height must be powers of two from 1 to 512"},
+        {"height INT32_MIN", 1, uint32_t(INT32_MIN),
+         "LoadMapData: width and height must be powers of two from 1 to 512"},
         {"pixel width INT32_MIN", 2, uint32_t(INT32_MIN), "LoadMapData: the pixel size is not 32 times the tile count"},
-        {"pixel height 2^32 - 32 (wraps to -32)", 3, 0xFFFFFFE0u, "LoadMapData: the pixel size is not 32 times the tile count"},
+        {"pixel height 2^32 - 32 (wraps to -32)", 3, 0xFFFFFFE0u,
+         "LoadMapData: the pixel size is not 32 times the tile count"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

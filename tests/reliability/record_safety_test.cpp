@@ -19,9 +19,7 @@ namespace {
 
 // A record whose four bytes are all k (1..127): a save torn between two such records would show
 // bytes that differ.
-int32_t EvenRecord(uint32_t k) {
-    return int32_t(k * 0x01010101u);
-}
+int32_t EvenRecord(uint32_t k) { return int32_t(k * 0x01010101u); }
 
 class RecordSafety : public ::testing::Test {
 protected:

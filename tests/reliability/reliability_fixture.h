@@ -74,9 +74,7 @@ struct DataFolder {
 };
 
 // Surfaces and palettes the display object still holds (0 when there is none).
-inline int DisplayObjectsAlive() {
-    return DDObject != nullptr ? DDObject->alive : 0;
-}
+inline int DisplayObjectsAlive() { return DDObject != nullptr ? DDObject->alive : 0; }
 
 // Sound buffers the groups hold.
 inline int SoundBuffersHeld() {
@@ -97,10 +95,10 @@ enum class Stop { None, System, Title, Stage };
 
 inline const char* StopName(Stop stop) {
     switch (stop) {
-        case Stop::None: return "nothing failed";
-        case Stop::System: return "start-up";
-        case Stop::Title: return "title";
-        case Stop::Stage: return "stage set-up";
+    case Stop::None: return "nothing failed";
+    case Stop::System: return "start-up";
+    case Stop::Title: return "title";
+    case Stop::Stage: return "stage set-up";
     }
     return "?";
 }

@@ -68,8 +68,14 @@ struct Sample {
 };
 
 Sample Take(uint64_t frame) {
-    return Sample{SceneNo == 1 ? StageNo : 0, frame,          HeapInUse(),     ResidentKb(),
-                  DisplayObjectsAlive(),       SoundBuffersHeld(), EnemyList.count, StageMap.rows != nullptr ? StageMap.height : 0};
+    return Sample{SceneNo == 1 ? StageNo : 0,
+                  frame,
+                  HeapInUse(),
+                  ResidentKb(),
+                  DisplayObjectsAlive(),
+                  SoundBuffersHeld(),
+                  EnemyList.count,
+                  StageMap.rows != nullptr ? StageMap.height : 0};
 }
 
 struct SoakRun {
@@ -85,10 +91,10 @@ struct SoakRun {
     int32_t lastScene = 0;
     uint64_t stageFrames = 0;
     uint64_t longestStage = 0;
-    uint64_t playFrames = 0;    // frames of play in this stage
-    uint64_t playBudget = 0;    // after this many the run ends the stage (and tries again 300 later)
+    uint64_t playFrames = 0;  // frames of play in this stage
+    uint64_t playBudget = 0;  // after this many the run ends the stage (and tries again 300 later)
 
-    uint64_t stages = 0;        // stage set-ups
+    uint64_t stages = 0;  // stage set-ups
     uint64_t gamesStarted = 0;
     uint64_t gamesLost = 0;
     uint64_t clears = 0;
@@ -244,9 +250,7 @@ void OnFrame(void* context) {
     Disturb(run);
 }
 
-void OnIdle(void*) {
-    WinPostMessage(MSG_ACTIVATEAPP, 0, 1);
-}
+void OnIdle(void*) { WinPostMessage(MSG_ACTIVATEAPP, 0, 1); }
 
 class Soak : public GameDataTest {};
 
@@ -323,16 +327,17 @@ TEST_F(Soak, ManyStagesAndLostGamesWithRandomKeysHoldNoMoreAtTheEndThanAtTheStar
         starts.size(), run.highestStage, (unsigned long long)run.gamesStarted, (unsigned long long)run.gamesLost,
         (unsigned long long)run.clears, (unsigned long long)run.catches, (unsigned long long)run.longestStage,
         (unsigned long long)run.pauses, (unsigned long long)run.focusLosses, (unsigned long long)run.displayLosses);
-    std::printf("soak: heap in use: first frame %llu B, first title %llu B, last title %llu B, last frame %llu B; "
-                "largest growth between starts of one stage number %llu B\n",
-                (unsigned long long)run.first.heap, (unsigned long long)titles.front().heap,
-                (unsigned long long)titles.back().heap, (unsigned long long)run.last.heap,
-                (unsigned long long)heapGrowth);
-    std::printf("soak: resident memory: first frame %llu kB, first title %llu kB, last title %llu kB, last frame "
-                "%llu kB; display objects at a stage start %d, sound buffers %d\n",
-                (unsigned long long)run.first.residentKb, (unsigned long long)titles.front().residentKb,
-                (unsigned long long)titles.back().residentKb, (unsigned long long)run.last.residentKb,
-                reference.displayObjects, reference.soundBuffers);
+    std::printf(
+        "soak: heap in use: first frame %llu B, first title %llu B, last title %llu B, last frame %llu B; "
+        "largest growth between starts of one stage number %llu B\n",
+        (unsigned long long)run.first.heap, (unsigned long long)titles.front().heap,
+        (unsigned long long)titles.back().heap, (unsigned long long)run.last.heap, (unsigned long long)heapGrowth);
+    std::printf(
+        "soak: resident memory: first frame %llu kB, first title %llu kB, last title %llu kB, last frame "
+        "%llu kB; display objects at a stage start %d, sound buffers %d\n",
+        (unsigned long long)run.first.residentKb, (unsigned long long)titles.front().residentKb,
+        (unsigned long long)titles.back().residentKb, (unsigned long long)run.last.residentKb, reference.displayObjects,
+        reference.soundBuffers);
     if (std::getenv("VELMORA_SOAK_DUMP") != nullptr) {
         for (const Sample& t : run.samples) {
             std::printf("stage %d frame %llu heap %llu rss %llu surfaces %d enemies %d\n", t.stageNo,

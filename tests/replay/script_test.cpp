@@ -67,8 +67,14 @@ TEST(ReplayScript, InputAtEachFrame) {
         uint32_t keys;
         bool joystick;
     } cases[] = {
-        {0, 0, false},  {1, SCRIPT_KEY_Z, false},   {2, SCRIPT_KEY_Z, false}, {3, SCRIPT_KEY_LEFT, true},
-        {5, SCRIPT_KEY_LEFT, true}, {6, 0, false}, {7, 0, false},          {1000000, 0, false},
+        {0, 0, false},
+        {1, SCRIPT_KEY_Z, false},
+        {2, SCRIPT_KEY_Z, false},
+        {3, SCRIPT_KEY_LEFT, true},
+        {5, SCRIPT_KEY_LEFT, true},
+        {6, 0, false},
+        {7, 0, false},
+        {1000000, 0, false},
     };
     for (const auto& c : cases) {
         ScriptInput input = ScriptInputAt(script, c.frame);
@@ -90,7 +96,7 @@ TEST(ReplayScript, ReadsTheRecordersNotes) {
         "10\n"
         "# frame 1 shows screen dba637ca57372e10 palette 6f3bd3daa0f87fa2\n"
         "5 left # frame 2 shows screen 0000000000000001 palette 0000000000000002\n"
-        "# frame 3 shows screen 12345 palette 6f3bd3daa0f87fa2\n"           // a short hash
+        "# frame 3 shows screen 12345 palette 6f3bd3daa0f87fa2\n"             // a short hash
         "# frame x shows screen dba637ca57372e10 palette 6f3bd3daa0f87fa2\n"  // no frame number
         "# the frame 4 shows nothing\n";
     ReplayScript script;

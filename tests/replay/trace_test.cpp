@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "support/game_reset.h"
 #include "actors/enemy.h"
 #include "actors/player.h"
 #include "common/common.h"
@@ -18,19 +17,20 @@
 #include "replay/trace.h"
 #include "sound/sound.h"
 #include "stage/stage.h"
+#include "support/game_reset.h"
 
 namespace {
 
 const char* const TOP_FIELDS[] = {
-    "frame",       "clock",        "sceneNo",      "titleState",  "titlePhase", "waveTimer",  "recordValue",
-    "gameState",   "gameSubState", "stageResult",  "pauseFlag",   "paletteUpdate", "stageNo", "lives",
-    "lightGauge",  "exitChance",   "exitRevealed", "cameraX",     "cameraY",    "clearPhase", "bannerWidth",
-    "bannerHeight", "deathPhase",  "deathTimer",   "player",      "enemies",    "tiles",      "sounds",
-    "rng",         "screen",       "palette",
+    "frame",        "clock",        "sceneNo",      "titleState", "titlePhase",    "waveTimer",  "recordValue",
+    "gameState",    "gameSubState", "stageResult",  "pauseFlag",  "paletteUpdate", "stageNo",    "lives",
+    "lightGauge",   "exitChance",   "exitRevealed", "cameraX",    "cameraY",       "clearPhase", "bannerWidth",
+    "bannerHeight", "deathPhase",   "deathTimer",   "player",     "enemies",       "tiles",      "sounds",
+    "rng",          "screen",       "palette",
 };
 const char* const PLAYER_FIELDS[] = {"x", "y", "vx", "vy", "facing", "anim"};
-const char* const ENEMY_FIELDS[] = {"x",       "y",     "facing",  "wait",    "behaviour", "appearance",
-                                    "speed",   "range", "counter", "targetX", "targetY",   "anim"};
+const char* const ENEMY_FIELDS[] = {"x",     "y",     "facing",  "wait",    "behaviour", "appearance",
+                                    "speed", "range", "counter", "targetX", "targetY",   "anim"};
 const char* const TILE_FIELDS[] = {"closed", "opened", "exit"};
 
 template <size_t N>

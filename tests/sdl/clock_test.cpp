@@ -1,11 +1,11 @@
 // The millisecond clock the pacer runs on keeps step with the system's monotonic clock, the one its wait
 // sleeps on: each of its milliseconds lasts one, second boundaries included, and a wait ends in the
 // millisecond it was asked for, never before it.
+#include "platform/clock.h"
 #include <gtest/gtest.h>
 #include <time.h>
 #include <algorithm>
 #include <limits>
-#include "platform/clock.h"
 
 namespace {
 

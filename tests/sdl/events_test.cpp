@@ -17,9 +17,7 @@ void PushWindowEvent(SDL_WindowEventID id) {
     ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
 
-bool IsFullscreen() {
-    return SdlFullscreen();
-}
+bool IsFullscreen() { return SdlFullscreen(); }
 
 using EventsTest = SdlWindowTest;
 
@@ -77,11 +75,12 @@ TEST_F(EventsTest, ZAndXGoByTheirLabelInTheLayoutTheRestByPosition) {
         EXPECT_EQ(SdlKeyCode(c.z, c.lookup), KEY_Z);
         EXPECT_EQ(SdlKeyCode(c.x, c.lookup), KEY_X);
         if (c.z != SDL_SCANCODE_Z) {
-            EXPECT_EQ(SdlKeyCode(SDL_SCANCODE_Z, c.lookup), KEY_OTHER) << "the key in Z's usual place is another letter";
+            EXPECT_EQ(SdlKeyCode(SDL_SCANCODE_Z, c.lookup), KEY_OTHER)
+                << "the key in Z's usual place is another letter";
         }
-        const std::pair<KeyCode, SDL_Scancode> fixed[] = {{KEY_LEFT, SDL_SCANCODE_LEFT},   {KEY_RIGHT, SDL_SCANCODE_RIGHT},
-                                                          {KEY_UP, SDL_SCANCODE_UP},       {KEY_DOWN, SDL_SCANCODE_DOWN},
-                                                          {KEY_SPACE, SDL_SCANCODE_SPACE}, {KEY_ESCAPE, SDL_SCANCODE_ESCAPE}};
+        const std::pair<KeyCode, SDL_Scancode> fixed[] = {
+            {KEY_LEFT, SDL_SCANCODE_LEFT}, {KEY_RIGHT, SDL_SCANCODE_RIGHT}, {KEY_UP, SDL_SCANCODE_UP},
+            {KEY_DOWN, SDL_SCANCODE_DOWN}, {KEY_SPACE, SDL_SCANCODE_SPACE}, {KEY_ESCAPE, SDL_SCANCODE_ESCAPE}};
         for (const auto& [key, scancode] : fixed) {
             EXPECT_EQ(SdlScancodeFor(key, c.lookup), scancode) << key;
             EXPECT_EQ(SdlKeyCode(scancode, c.lookup), key) << key;
@@ -96,9 +95,8 @@ TEST_F(EventsTest, AltEnterAndF11SwitchTheWindowWithoutReachingTheGame) {
         SDL_Scancode scancode;
         uint16_t mod;
     };
-    const Case cases[] = {{SDL_SCANCODE_F11, KMOD_NONE},
-                          {SDL_SCANCODE_RETURN, KMOD_LALT},
-                          {SDL_SCANCODE_RETURN, KMOD_RALT}};
+    const Case cases[] = {
+        {SDL_SCANCODE_F11, KMOD_NONE}, {SDL_SCANCODE_RETURN, KMOD_LALT}, {SDL_SCANCODE_RETURN, KMOD_RALT}};
     for (const Case& c : cases) {
         ASSERT_TRUE(IsFullscreen());
         PushKey(c.scancode, c.mod);
@@ -129,9 +127,12 @@ TEST_F(EventsTest, WindowEventsBecomeMessages) {
         int32_t flag;
     };
     const Case cases[] = {
-        {SDL_WINDOWEVENT_FOCUS_LOST, MSG_ACTIVATEAPP, 0}, {SDL_WINDOWEVENT_FOCUS_GAINED, MSG_ACTIVATEAPP, 1},
-        {SDL_WINDOWEVENT_MINIMIZED, MSG_ACTIVATEAPP, 0},  {SDL_WINDOWEVENT_RESTORED, MSG_ACTIVATEAPP, 1},
-        {SDL_WINDOWEVENT_CLOSE, MSG_CLOSE, 0},            {SDL_WINDOWEVENT_EXPOSED, MSG_PAINT, 0},
+        {SDL_WINDOWEVENT_FOCUS_LOST, MSG_ACTIVATEAPP, 0},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, MSG_ACTIVATEAPP, 1},
+        {SDL_WINDOWEVENT_MINIMIZED, MSG_ACTIVATEAPP, 0},
+        {SDL_WINDOWEVENT_RESTORED, MSG_ACTIVATEAPP, 1},
+        {SDL_WINDOWEVENT_CLOSE, MSG_CLOSE, 0},
+        {SDL_WINDOWEVENT_EXPOSED, MSG_PAINT, 0},
         {SDL_WINDOWEVENT_MOVED, MSG_MOVE, 0},
     };
     for (const Case& c : cases) {
@@ -174,9 +175,9 @@ TEST_F(EventsTest, RealKeysAreHeldAndPressed) {
         const char* name;  // xdotool's key name
         KeyCode key;
     };
-    const Case cases[] = {{"Escape", KEY_ESCAPE}, {"space", KEY_SPACE}, {"Left", KEY_LEFT}, {"Right", KEY_RIGHT},
-                          {"Up", KEY_UP},         {"Down", KEY_DOWN},   {"z", KEY_Z},       {"x", KEY_X},
-                          {"a", KEY_OTHER}};
+    const Case cases[] = {{"Escape", KEY_ESCAPE}, {"space", KEY_SPACE}, {"Left", KEY_LEFT},
+                          {"Right", KEY_RIGHT},   {"Up", KEY_UP},       {"Down", KEY_DOWN},
+                          {"z", KEY_Z},           {"x", KEY_X},         {"a", KEY_OTHER}};
     const KeyCode named[] = {KEY_ESCAPE, KEY_SPACE, KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_Z, KEY_X};
     for (const Case& c : cases) {
         ASSERT_EQ(std::system((std::string("xdotool keydown ") + c.name).c_str()), 0);

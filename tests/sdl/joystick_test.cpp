@@ -55,14 +55,14 @@ TEST_F(JoystickTest, ControllerStickDpadAndButtons) {
     const Case cases[] = {
         {-32768, 32767, -1, -1, 0, 65535, 0},
         {10000, -20000, -1, -1, 42768, 12768, 0},
-        {7999, -7999, -1, -1, 32768, 32768, 0},                             // a resting stick's drift
+        {7999, -7999, -1, -1, 32768, 32768, 0},  // a resting stick's drift
         {8000, -8000, -1, -1, 40768, 24768, 0},
-        {32767, 0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, -1, 0, 32768, 0},       // the d-pad wins over the stick
+        {32767, 0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, -1, 0, 32768, 0},  // the d-pad wins over the stick
         {0, 32767, SDL_CONTROLLER_BUTTON_DPAD_UP, -1, 32768, 0, 0},
         {-32768, 0, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, -1, 65535, 32768, 0},
         {0, -32768, SDL_CONTROLLER_BUTTON_DPAD_DOWN, -1, 32768, 65535, 0},
-        {0, 0, -1, SDL_CONTROLLER_BUTTON_A, 32768, 32768, 1},               // south: button 1
-        {0, 0, -1, SDL_CONTROLLER_BUTTON_B, 32768, 32768, 2},               // east: button 2
+        {0, 0, -1, SDL_CONTROLLER_BUTTON_A, 32768, 32768, 1},  // south: button 1
+        {0, 0, -1, SDL_CONTROLLER_BUTTON_B, 32768, 32768, 2},  // east: button 2
         {0, 0, -1, SDL_CONTROLLER_BUTTON_X, 32768, 32768, 0},
     };
     for (const Case& c : cases) {

@@ -15,16 +15,14 @@
 
 namespace {
 
-const char* PathName(SdlPresentPath path) {
-    return path == SDL_PRESENT_SURFACE ? "surface" : "texture";
-}
+const char* PathName(SdlPresentPath path) { return path == SDL_PRESENT_SURFACE ? "surface" : "texture"; }
 
 // Every entry a different colour and none black, so the bars and the picture cannot be confused.
 void MakePalette(PalEntry palette[256], int shift) {
     for (int i = 0; i < 256; ++i) {
         const int k = (i + shift) & 255;
-        palette[i] = PalEntry{static_cast<uint8_t>(k), static_cast<uint8_t>(255 - k),
-                              static_cast<uint8_t>((k * 37) & 255), 0};
+        palette[i] =
+            PalEntry{static_cast<uint8_t>(k), static_cast<uint8_t>(255 - k), static_cast<uint8_t>((k * 37) & 255), 0};
     }
 }
 
@@ -194,8 +192,8 @@ TEST_P(EachPathPresentTest, ResizeRefitsTheShownPicture) {
         int w, h;
         SDL_Rect area;
     };
-    const Case cases[] = {{1000, 500, {167, 0, 666, 500}},   // wide: bars left and right
-                          {400, 700, {0, 200, 400, 300}},    // tall: bars above and below
+    const Case cases[] = {{1000, 500, {167, 0, 666, 500}},  // wide: bars left and right
+                          {400, 700, {0, 200, 400, 300}},   // tall: bars above and below
                           {640, 480, {0, 0, 640, 480}}};
     for (const Case& c : cases) {
         SDL_SetWindowSize(SdlMainWindow, c.w, c.h);
@@ -269,9 +267,7 @@ TEST(SdlPresentChoice, SoftwareRasterisersAreToldFromGraphicsCards) {
     }
 }
 
-bool Same(const SDL_Rect& a, const SDL_Rect& b) {
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
+bool Same(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 TEST(SdlPictureRect, FillOrWholeMultipleCentred) {
     struct Case {
@@ -280,18 +276,18 @@ TEST(SdlPictureRect, FillOrWholeMultipleCentred) {
         SDL_Rect want;
     };
     const Case cases[] = {
-        {1280, 1024, false, {0, 32, 1280, 960}},   // taller than 4:3: bars above and below
-        {1920, 1080, false, {240, 0, 1440, 1080}}, // wider: bars left and right
-        {640, 480, false, {0, 0, 640, 480}},       // exactly 4:3: no bars
-        {3840, 2160, false, {480, 0, 2880, 2160}}, // high-DPI drawable
-        {1001, 601, false, {100, 0, 801, 601}},    // odd sizes round the picture down, never past the output
+        {1280, 1024, false, {0, 32, 1280, 960}},    // taller than 4:3: bars above and below
+        {1920, 1080, false, {240, 0, 1440, 1080}},  // wider: bars left and right
+        {640, 480, false, {0, 0, 640, 480}},        // exactly 4:3: no bars
+        {3840, 2160, false, {480, 0, 2880, 2160}},  // high-DPI drawable
+        {1001, 601, false, {100, 0, 801, 601}},     // odd sizes round the picture down, never past the output
         {0, 0, false, {0, 0, 0, 0}},
         {1920, 1080, true, {320, 60, 1280, 960}},  // x4: 4.5 would fill
         {1280, 1024, true, {0, 32, 1280, 960}},    // x4 fills already
         {1000, 600, true, {180, 60, 640, 480}},    // x2
         {959, 719, true, {159, 119, 640, 480}},    // one pixel short of x3
         {320, 240, true, {0, 0, 320, 240}},
-        {300, 200, true, {17, 0, 266, 200}},       // not even x1 fits: the 4:3 area
+        {300, 200, true, {17, 0, 266, 200}},  // not even x1 fits: the 4:3 area
         {0, 0, true, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -310,16 +306,21 @@ TEST(SdlPictureRect, FillOrWholeMultipleCentred) {
 TEST(SdlScaleIndexed, EveryOutputPixelShowsTheSourcePixelUnderItsCentre) {
     struct Case {
         int width, height, destWidth, destHeight;
-        SDL_Rect part;      // empty: the whole picture
-        bool doubledRows;   // every row twice, as in the 640x480 picture
+        SDL_Rect part;     // empty: the whole picture
+        bool doubledRows;  // every row twice, as in the 640x480 picture
     };
-    const Case cases[] = {{320, 240, 1280, 960, {}, false},  {320, 240, 1440, 1080, {}, false},
-                          {640, 480, 960, 720, {}, false},   {640, 480, 1440, 1080, {}, true},
-                          {320, 240, 800, 600, {}, false},   {3, 2, 7, 5, {}, false},
-                          {4, 4, 2, 3, {}, false},           {1, 1, 5, 3, {}, false},
+    const Case cases[] = {{320, 240, 1280, 960, {}, false},
+                          {320, 240, 1440, 1080, {}, false},
+                          {640, 480, 960, 720, {}, false},
+                          {640, 480, 1440, 1080, {}, true},
+                          {320, 240, 800, 600, {}, false},
+                          {3, 2, 7, 5, {}, false},
+                          {4, 4, 2, 3, {}, false},
+                          {1, 1, 5, 3, {}, false},
                           {320, 240, 1440, 1080, {80, 40, 160, 160}, false},
                           {640, 480, 1440, 1080, {160, 81, 320, 320}, true},
-                          {320, 240, 1440, 1080, {319, 0, 1, 1}, false},   {3, 2, 7, 5, {1, 1, 5, 5}, false}};
+                          {320, 240, 1440, 1080, {319, 0, 1, 1}, false},
+                          {3, 2, 7, 5, {1, 1, 5, 5}, false}};
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) {
         colours[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010307);
@@ -359,9 +360,9 @@ TEST(SdlScaleIndexed, EveryOutputPixelShowsTheSourcePixelUnderItsCentre) {
             }
         }
         EXPECT_EQ(wrong, 0);
-        EXPECT_TRUE(Same(drawn, covered)) << "answered " << drawn.x << "," << drawn.y << " " << drawn.w << "x" << drawn.h
-                                          << ", drew " << covered.x << "," << covered.y << " " << covered.w << "x"
-                                          << covered.h;
+        EXPECT_TRUE(Same(drawn, covered))
+            << "answered " << drawn.x << "," << drawn.y << " " << drawn.w << "x" << drawn.h << ", drew " << covered.x
+            << "," << covered.y << " " << covered.w << "x" << covered.h;
     }
 }
 

@@ -4,11 +4,11 @@
 // as on a player's desktop; otherwise the server is bare.
 #pragma once
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>
 

@@ -50,7 +50,7 @@ TEST(FlightRecorder, WritesTheRunAsAReplayScript) {
 
     SdlRecordStart();
     SdlRecordClock(4242);
-    SdlRecordClock(4250);  // only the first reading seeds the game
+    SdlRecordClock(4250);       // only the first reading seeds the game
     SdlRecordPress(KEY_OTHER);  // a key the game has no name for is not kept
     Frame(kLeft);
     Frame(kLeft);
@@ -73,8 +73,8 @@ TEST(FlightRecorder, WritesTheRunAsAReplayScript) {
     SdlRecordPress(KEY_SPACE);
 
     const std::string text = ReadAll(kFile);
-    const std::vector<std::string> want = {"clock 4242", "3 left", "press space", "1 left", "1 z x joy=100,65535,3",
-                                           "1",          "1 up",   "1",           "press escape"};
+    const std::vector<std::string> want = {
+        "clock 4242", "3 left", "press space", "1 left", "1 z x joy=100,65535,3", "1", "1 up", "1", "press escape"};
     EXPECT_EQ(Lines(text, false), want) << text;
     const std::vector<std::string> comments = Lines(text, true);
     ASSERT_FALSE(comments.empty());
@@ -119,9 +119,8 @@ TEST(FlightRecorder, StopsAtItsSizeLimitAndSaysWhere) {
     EXPECT_LT(covered, frames);
     const std::vector<std::string> comments = Lines(text, true);
     ASSERT_GE(comments.size(), 2u);
-    EXPECT_EQ(comments[comments.size() - 2],
-              "# The recording stops after frame " + std::to_string(covered) +
-                  ": the file reached its size limit. A replay ends there.");
+    EXPECT_EQ(comments[comments.size() - 2], "# The recording stops after frame " + std::to_string(covered) +
+                                                 ": the file reached its size limit. A replay ends there.");
     EXPECT_EQ(comments.back(), "# The run ended after frame " + std::to_string(frames) + ".");
 }
 

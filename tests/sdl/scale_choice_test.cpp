@@ -25,9 +25,17 @@ TEST(SdlScaleChoice, TheFileHoldsOneWordAndALineEnd) {
         bool whole;
     };
     const Case cases[] = {
-        {"whole\n", true, true}, {"fill\n", true, false},  {"whole", true, true},      {"whole\r\n", true, true},
-        {"", false, false},      {"Whole\n", false, false}, {"whole\n\n", false, false}, {" whole\n", false, false},
-        {"fill\nwhole\n", false, false}, {std::string("whole\0", 6), false, false}, {"\xff\xfe", false, false},
+        {"whole\n", true, true},
+        {"fill\n", true, false},
+        {"whole", true, true},
+        {"whole\r\n", true, true},
+        {"", false, false},
+        {"Whole\n", false, false},
+        {"whole\n\n", false, false},
+        {" whole\n", false, false},
+        {"fill\nwhole\n", false, false},
+        {std::string("whole\0", 6), false, false},
+        {"\xff\xfe", false, false},
     };
     for (const Case& c : cases) {
         bool whole = !c.whole;

@@ -87,8 +87,7 @@ TEST_P(ScreenshotModes, F12SavesTheLogicalPictureAsPng) {
     PressF12();
     const std::vector<fs::path> files = Screenshots();
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_TRUE(std::regex_match(files[0].filename().string(), std::regex(R"(velmora-\d{8}-\d{6}\.png)")))
-        << files[0];
+    EXPECT_TRUE(std::regex_match(files[0].filename().string(), std::regex(R"(velmora-\d{8}-\d{6}\.png)"))) << files[0];
 
     std::string out;
     ASSERT_TRUE(RunCommand("python3 '" VELMORA_TEST_DIR "/png_check.py' '" + files[0].string() + "'", &out)) << out;

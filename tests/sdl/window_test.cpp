@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "platform/sdl/sdl_wm.h"
 #include "sdl_fixture.h"
 #include "support/command_output.h"
 #include "support/temp_folder.h"
-#include "platform/sdl/sdl_wm.h"
 #include "x11_window.h"
 
 namespace {
@@ -102,9 +102,9 @@ TEST(SdlWindowIcon, TheDataFoldersIconIsTheWindowsIcon) {
         for (int x = 0; x < bmp->w; ++x) {
             const uint8_t index = static_cast<const uint8_t*>(bmp->pixels)[y * bmp->pitch + x];
             const SDL_Color c = bmp->format->palette->colors[index];
-            const uint32_t want = index == 0 ? 0u
-                                             : 0xFF000000u | (static_cast<uint32_t>(c.r) << 16) |
-                                                   (static_cast<uint32_t>(c.g) << 8) | c.b;
+            const uint32_t want =
+                index == 0 ? 0u
+                           : 0xFF000000u | (static_cast<uint32_t>(c.r) << 16) | (static_cast<uint32_t>(c.g) << 8) | c.b;
             const uint32_t got = icon[2 + static_cast<size_t>(y) * bmp->w + x];
             clear += index == 0 ? 1 : 0;
             // Transparent pixels may keep any colour; only their alpha counts.

@@ -1,10 +1,10 @@
 // Kept apart from the tests: X11's headers define names (KeyCode, None) that clash with the game's and
 // the test framework's.
+#include "x11_readback.h"
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include "x11_readback.h"
 
 namespace {
 
@@ -47,9 +47,8 @@ bool X11ReadWindow(SDL_Window* window, std::vector<uint32_t>* pixels, int* width
     for (int y = 0; y < *height; ++y) {
         for (int x = 0; x < *width; ++x) {
             const unsigned long p = XGetPixel(image, x, y);
-            (*pixels)[static_cast<size_t>(y) * *width + x] = Channel(p, image->red_mask) << 16 |
-                                                              Channel(p, image->green_mask) << 8 |
-                                                              Channel(p, image->blue_mask);
+            (*pixels)[static_cast<size_t>(y) * *width + x] =
+                Channel(p, image->red_mask) << 16 | Channel(p, image->green_mask) << 8 | Channel(p, image->blue_mask);
         }
     }
     XDestroyImage(image);

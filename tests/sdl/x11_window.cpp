@@ -1,8 +1,8 @@
 // The X11 window behind an SDL window, for tests that ask the X server about it. Kept apart: X11's
 // headers define names (KeyCode, None) that clash with the game's and the test framework's.
+#include "x11_window.h"
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include "x11_window.h"
 
 unsigned long X11WindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;

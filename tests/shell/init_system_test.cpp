@@ -28,7 +28,7 @@ struct ModeCase {
     std::optional<SettingFile> setting;  // Setting.ini, when there is one
     bool offer320;
     uint32_t hz;
-    int32_t width;   // the display mode that results
+    int32_t width;  // the display mode that results
     int32_t noFlip;
 };
 

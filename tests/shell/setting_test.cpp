@@ -13,8 +13,8 @@ using velmora_test::WriteText;
 struct SettingCase {
     const char* name;
     std::string file;
-    bool gives;          // the file gives a value
-    int32_t value;       // the value it gives
+    bool gives;     // the file gives a value
+    int32_t value;  // the value it gives
 };
 
 std::vector<SettingCase> SettingCases() {

@@ -13,11 +13,11 @@ using velmora_test::GameFolder;
 
 struct LoopScript {
     int frames = 0;
-    int closeAfter = 1;     // Escape after this many shown frames
-    int deactivateAt = 0;   // focus lost after this many shown frames (0: never)
+    int closeAfter = 1;    // Escape after this many shown frames
+    int deactivateAt = 0;  // focus lost after this many shown frames (0: never)
     int idleCalls = 0;
     int framesAtIdle = -1;
-    bool tapZ = false;      // Z pressed and released in turn, every few frames
+    bool tapZ = false;  // Z pressed and released in turn, every few frames
 };
 
 void OnFrame(void* context) {
@@ -120,16 +120,14 @@ void UnlinkFolder(const GameFolder& folder, const char* part) {
 
 TEST_F(Program, FailedStartUpReleasesEverythingAndReturnsNonZero) {
     const StartFailure cases[] = {
-        {"no window", [](const GameFolder&) { HeadlessFailAt(FAULT_WINDOW, 1); }, nullptr,
-         "no window could be opened"},
+        {"no window", [](const GameFolder&) { HeadlessFailAt(FAULT_WINDOW, 1); }, nullptr, "no window could be opened"},
         {"no display object", [](const GameFolder&) { HeadlessFailAt(FAULT_DISP_CREATE, 1); }, "CREATEEX_ERR",
          "the display could not be set up"},
         {"no display mode", [](const GameFolder&) { HeadlessOfferModes(false, false); }, "SETDISPLAYMODE_ERR",
          "the display could not be set up"},
         {"no palette object", [](const GameFolder&) { HeadlessFailAt(FAULT_DISP_PALETTE, 1); }, "CREATEPALETTE_ERR",
          "the display could not be set up"},
-        {"no letter sheet",
-         [](const GameFolder& f) { std::filesystem::remove(f / "bmp/文字.bmp"); }, "LOADIMAGE_ERR",
+        {"no letter sheet", [](const GameFolder& f) { std::filesystem::remove(f / "bmp/文字.bmp"); }, "LOADIMAGE_ERR",
          "its data file bmp/文字.bmp is missing from "},
         {"a letter sheet that is no bitmap",
          [](const GameFolder& f) {
@@ -137,11 +135,9 @@ TEST_F(Program, FailedStartUpReleasesEverythingAndReturnsNonZero) {
              velmora_test::WriteText(f / "bmp/文字.bmp", "BM but nothing more");
          },
          "LOADIMAGE_ERR", "its data file bmp/文字.bmp in "},
-        {"no palette bitmap",
-         [](const GameFolder& f) { std::filesystem::remove(f / "bmp/アクセサリ.bmp"); },
+        {"no palette bitmap", [](const GameFolder& f) { std::filesystem::remove(f / "bmp/アクセサリ.bmp"); },
          "DDLoadPaletteFromFile失敗", "its data file bmp/アクセサリ.bmp is missing from "},
-        {"no translucency table",
-         [](const GameFolder& f) { std::filesystem::remove(f / "bmp/新半透明パレット.dat"); },
+        {"no translucency table", [](const GameFolder& f) { std::filesystem::remove(f / "bmp/新半透明パレット.dat"); },
          "LoadHalfBlendTable失敗", "its data file bmp/新半透明パレット.dat is missing from "},
         {"a folder in place of the translucency table",
          [](const GameFolder& f) {
@@ -203,8 +199,8 @@ TEST_F(Program, AStageThatCannotBeReadStopsAStartedGameInPlainWords) {
     EXPECT_GT(script.frames, 0);
     EXPECT_LT(script.frames, script.closeAfter);
     const std::string plain = ReportExplain();
-    EXPECT_EQ(plain.rfind("Velmora stopped: its data file data/ステージ１.bgd is missing from " +
-                              folder.temp.path.string(), 0),
+    EXPECT_EQ(plain.rfind(
+                  "Velmora stopped: its data file data/ステージ１.bgd is missing from " + folder.temp.path.string(), 0),
               0u)
         << plain;
     ExpectAllReleased();

@@ -11,8 +11,8 @@
 namespace {
 
 int RunGame(const std::string& shot, int seconds) {
-    const std::string command = std::string("'") + VELMORA_TEST_DIR + "/run_game.sh' '" + VELMORA_GAME_DIR +
-                                "' '" + shot + "' " + std::to_string(seconds);
+    const std::string command = std::string("'") + VELMORA_TEST_DIR + "/run_game.sh' '" + VELMORA_GAME_DIR + "' '" +
+                                shot + "' " + std::to_string(seconds);
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
-#include "platform/host/host.h"
 #include "platform/headless/headless.h"
+#include "platform/host/host.h"
 #include "sound/sound.h"
 
 namespace {

@@ -78,10 +78,26 @@ TEST_F(StageFile, MalformedFilesAreRejectedBeforeAnythingIsAllocated) {
         void (*spoil)(StageBytes&);
     } cases[] = {
         {"header cut short", [](StageBytes& f) { f.bytes.resize(583); }},
-        {"width not a power of two", [](StageBytes& f) { f.SetHeader(0, 48); f.SetHeader(2, 48 * 32); }},
-        {"width 0", [](StageBytes& f) { f.SetHeader(0, 0); f.SetHeader(2, 0); }},
-        {"width 1024", [](StageBytes& f) { f.SetHeader(0, 1024); f.SetHeader(2, 1024 * 32); }},
-        {"negative height", [](StageBytes& f) { f.SetHeader(1, -32); f.SetHeader(3, -32 * 32); }},
+        {"width not a power of two",
+         [](StageBytes& f) {
+             f.SetHeader(0, 48);
+             f.SetHeader(2, 48 * 32);
+         }},
+        {"width 0",
+         [](StageBytes& f) {
+             f.SetHeader(0, 0);
+             f.SetHeader(2, 0);
+         }},
+        {"width 1024",
+         [](StageBytes& f) {
+             f.SetHeader(0, 1024);
+             f.SetHeader(2, 1024 * 32);
+         }},
+        {"negative height",
+         [](StageBytes& f) {
+             f.SetHeader(1, -32);
+             f.SetHeader(3, -32 * 32);
+         }},
         {"pixel width not 32 per tile", [](StageBytes& f) { f.SetHeader(2, 32 * 32 + 1); }},
         {"pixel height not 32 per tile", [](StageBytes& f) { f.SetHeader(3, 16 * 32); }},
         {"grid one byte short", [](StageBytes& f) { f.bytes.pop_back(); }},
@@ -117,7 +133,8 @@ TEST_F(StageFile, EdgesOfTheChecksAreAccepted) {
         const char* what;
         StageBytes file;
     } cases[] = {
-        {"101 free tiles", [] {
+        {"101 free tiles",
+         [] {
              StageBytes f(32, 32, 13);
              for (int i = 0; i < 101; ++i) {
                  f.At(i % 32, i / 32) = 0;

@@ -14,7 +14,7 @@ protected:
             int slot;
             int32_t w;
             int32_t h;
-        } art[] = {{SLOT_MAPCHIP, 256, 64},   {SLOT_CHARA, 192, 128},     {SLOT_ENEMY, 384, 128},
+        } art[] = {{SLOT_MAPCHIP, 256, 64},   {SLOT_CHARA, 192, 128},    {SLOT_ENEMY, 384, 128},
                    {SLOT_ACCESSORY, 224, 32}, {SLOT_FIXED_TEXT, 96, 64}, {SLOT_CIRCLE_MASK, 320, 240}};
         for (const auto& a : art) {
             dir_.WriteGameFile(BitmapTable[a.slot].fileName, FlatBitmap(a.w, a.h, uint8_t(10 + a.slot)));
@@ -49,8 +49,8 @@ TEST_F(StageSetup, ReadyStageHasFreshStateAHundredMoreClosedObjectsAPlayerAndEne
 
     EXPECT_EQ(CountTiles(TILE_CLOSED), stage_.Count(TILE_CLOSED) + 100);
 
-    for (int slot : {SLOT_MAPCHIP, SLOT_CHARA, SLOT_ENEMY, SLOT_ACCESSORY, SLOT_FIXED_TEXT, SLOT_CIRCLE_MASK,
-                     SLOT_WORK}) {
+    for (int slot :
+         {SLOT_MAPCHIP, SLOT_CHARA, SLOT_ENEMY, SLOT_ACCESSORY, SLOT_FIXED_TEXT, SLOT_CIRCLE_MASK, SLOT_WORK}) {
         EXPECT_NE(BitmapSurfaces[slot].surface, nullptr) << "slot " << slot;
     }
     EXPECT_EQ(BitmapSurfaces[SLOT_WORK].width, 160);
@@ -71,7 +71,8 @@ TEST_F(StageSetup, EachFailingStepStopsTheSetUpWithItsText) {
         void (*arrange)();
         const char* text;
     } cases[] = {
-        {"a missing picture", [] { std::filesystem::remove(HostPath(FileHostPath(BitmapTable[SLOT_CIRCLE_MASK].fileName))); },
+        {"a missing picture",
+         [] { std::filesystem::remove(HostPath(FileHostPath(BitmapTable[SLOT_CIRCLE_MASK].fileName))); },
          "LOADIMAGE_ERR"},
         {"no memory for the work surface", [] { HeadlessFailAt(FAULT_SURFACE_SYSTEM, 2, true); },
          "DDCreateSurface失敗！"},
@@ -140,8 +141,8 @@ TEST_F(Light, AddLightClampsToTheGaugeRange) {
         int32_t delta;
         int32_t result;
     } cases[] = {
-        {1003, -4, 1000}, {1000, -4, 1000}, {24000, 3000, 25500}, {25500, 3000, 25500}, {5000, 3000, 8000},
-        {1004, -4, 1000},
+        {1003, -4, 1000},     {1000, -4, 1000},   {24000, 3000, 25500},
+        {25500, 3000, 25500}, {5000, 3000, 8000}, {1004, -4, 1000},
     };
     for (const auto& c : cases) {
         int32_t gauge = c.gauge;

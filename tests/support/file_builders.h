@@ -63,9 +63,7 @@ enum BitmapField : size_t {
     BMP_AT_COLOUR_TABLE = 54,
 };
 
-inline PalEntry GreyColour(int i) {
-    return PalEntry{uint8_t(i), uint8_t(i), uint8_t(i), 0};
-}
+inline PalEntry GreyColour(int i) { return PalEntry{uint8_t(i), uint8_t(i), uint8_t(i), 0}; }
 
 // An 8-bit uncompressed bottom-up bitmap: pixel(x, y) gives the index at (x, y), y = 0 the top row; the
 // colour table holds `colours` entries colour(i) (declared as "all" when 256), each with `reserved` as its
@@ -198,9 +196,7 @@ struct StageBytes {
     void SetHeader(int index, int32_t value) { SetLe32(&bytes, HEADER_AT + size_t(index) * 4, uint32_t(value)); }
     uint8_t& At(int32_t col, int32_t row) { return bytes[GRID_AT + size_t(row) * size_t(width) + size_t(col)]; }
     void FillGrid(uint8_t code) { std::fill(bytes.begin() + GRID_AT, bytes.end(), code); }
-    int Count(uint8_t code) const {
-        return int(std::count(bytes.begin() + GRID_AT, bytes.end(), code));
-    }
+    int Count(uint8_t code) const { return int(std::count(bytes.begin() + GRID_AT, bytes.end(), code)); }
 };
 
 // ---- Setting.ini ----

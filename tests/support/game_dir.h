@@ -12,9 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "support/file_builders.h"
-#include "support/game_reset.h"
-#include "support/temp_folder.h"
 #include "actors/enemy.h"
 #include "actors/player.h"
 #include "common/common.h"
@@ -26,6 +23,9 @@
 #include "shell/shell.h"
 #include "sound/sound.h"
 #include "stage/stage.h"
+#include "support/file_builders.h"
+#include "support/game_reset.h"
+#include "support/temp_folder.h"
 
 namespace velmora_test {
 
@@ -44,9 +44,7 @@ inline void LinkOrCopy(const fs::path& target, const fs::path& place) {
     }
 }
 
-inline void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
-    WriteFileBytes(file, bytes);
-}
+inline void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) { WriteFileBytes(file, bytes); }
 
 inline void WriteText(const fs::path& file, const std::string& text) {
     WriteBytes(file, std::vector<uint8_t>(text.begin(), text.end()));
@@ -58,18 +56,14 @@ inline std::vector<uint8_t> ReadBytes(const fs::path& file) {
 }
 
 // The generated game data, when the generator has run.
-inline fs::path GeneratedGameDir() {
-    return fs::path(VELMORA_GAME_DIR);
-}
+inline fs::path GeneratedGameDir() { return fs::path(VELMORA_GAME_DIR); }
 inline bool GameDataPresent() {
     return fs::exists(GeneratedGameDir() / "bmp" / fs::path(u8"アクセサリ.bmp")) &&
            fs::exists(GeneratedGameDir() / "wave") && fs::exists(GeneratedGameDir() / "data");
 }
 
 // Every global of the game back to its program-start value; the memory device back to its start.
-inline void ResetGlobals() {
-    ResetGame();
-}
+inline void ResetGlobals() { ResetGame(); }
 
 // Releases whatever a test left: the stage's grid and enemies, then sound and display.
 inline void ReleaseEverything() {
@@ -98,12 +92,8 @@ struct GameFolder {
         fs::create_directory(temp.path / "user_data");
         temp.Enter();
     }
-    fs::path operator/(const char* name) const {
-        return temp.path / fs::u8path(name);
-    }
-    fs::path RecordFile() const {
-        return temp.path / "user_data" / "Record.dat";
-    }
+    fs::path operator/(const char* name) const { return temp.path / fs::u8path(name); }
+    fs::path RecordFile() const { return temp.path / "user_data" / "Record.dat"; }
 };
 
 // Hands every waiting message to the window procedure (as the loop does), which also lets the memory
@@ -173,9 +163,9 @@ inline std::vector<uint8_t> SurfacePixels(const GfxSurface& record) {
 
 }  // namespace velmora_test
 
-#define VELMORA_REQUIRE_GAME_DATA()                                                  \
-    do {                                                                           \
-        if (!velmora_test::GameDataPresent()) {                                    \
-            GTEST_SKIP() << "the game data has not been generated yet";            \
-        }                                                                          \
+#define VELMORA_REQUIRE_GAME_DATA()                                     \
+    do {                                                                \
+        if (!velmora_test::GameDataPresent()) {                         \
+            GTEST_SKIP() << "the game data has not been generated yet"; \
+        }                                                               \
     } while (0)

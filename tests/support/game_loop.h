@@ -16,9 +16,7 @@ namespace velmora_test {
 
 // WinMain's start, as one step: false when the window or a start-up step failed (then nothing is left
 // open).
-inline bool StartProgram() {
-    return OpenMainWindow() && StartSystem();
-}
+inline bool StartProgram() { return OpenMainWindow() && StartSystem(); }
 
 // How a run of the loop ended.
 enum class LoopEnd {
@@ -60,8 +58,6 @@ LoopRun RunLoop(int frames, FrameStep frameStep) {
     }
 }
 
-inline LoopRun RunLoop(int frames) {
-    return RunLoop(frames, UpdateFrame);
-}
+inline LoopRun RunLoop(int frames) { return RunLoop(frames, UpdateFrame); }
 
 }  // namespace velmora_test

@@ -13,9 +13,9 @@ struct PngRead {
     std::string error;  // empty when the file is sound
     int width = 0;
     int height = 0;
-    int colourType = -1;            // 3 indexed, 6 RGBA
-    std::vector<uint8_t> palette;   // PLTE: red, green, blue per entry
-    std::vector<uint8_t> pixels;    // rows from the top: one byte per index, or four per RGBA pixel
+    int colourType = -1;           // 3 indexed, 6 RGBA
+    std::vector<uint8_t> palette;  // PLTE: red, green, blue per entry
+    std::vector<uint8_t> pixels;   // rows from the top: one byte per index, or four per RGBA pixel
 };
 
 inline uint32_t PngReadBe32(const std::vector<uint8_t>& f, size_t at) {

@@ -13,9 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "support/file_builders.h"
-#include "support/game_dir.h"
-#include "support/game_reset.h"
 #include "actors/draw.h"
 #include "actors/enemy.h"
 #include "actors/open_tile.h"
@@ -25,13 +22,16 @@
 #include "graphics/graphics.h"
 #include "input/pad.h"
 #include "platform/files.h"
-#include "platform/host/host.h"
 #include "platform/headless/headless.h"
+#include "platform/host/host.h"
 #include "platform/memory.h"
 #include "platform/window.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
 #include "stage/stage.h"
+#include "support/file_builders.h"
+#include "support/game_dir.h"
+#include "support/game_reset.h"
 
 namespace stage_test {
 
@@ -61,9 +61,7 @@ inline std::vector<const Enemy*> Enemies() {
 
 class StageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetGlobals();
-    }
+    void SetUp() override { ResetGlobals(); }
     void TearDown() override {
         FreeMapData(&StageMap);
         FreeEnemyList(&EnemyList);
@@ -89,9 +87,7 @@ protected:
     }
 
     // Loads the grid of a stage file built in memory.
-    static void LoadGrid(const StageBytes& file) {
-        ASSERT_TRUE(LoadMapBytes(&StageMap, file.bytes));
-    }
+    static void LoadGrid(const StageBytes& file) { ASSERT_TRUE(LoadMapBytes(&StageMap, file.bytes)); }
 
     // The player's box with its top-left at the given whole pixels, the camera on it.
     static void PutPlayer(int32_t x, int32_t y, int32_t facing = 0) {

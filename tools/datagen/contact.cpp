@@ -126,7 +126,8 @@ Image StageMap(const StageSource& st) {
             // sample the tile at its four quarters
             for (int j = 0; j < px; ++j)
                 for (int i = 0; i < px; ++i)
-                    Put(img, c * px + i, r * px + j, Get(chips, (code % 8) * 32 + i * 5 + 3, (code / 8) * 32 + j * 5 + 3));
+                    Put(img, c * px + i, r * px + j,
+                        Get(chips, (code % 8) * 32 + i * 5 + 3, (code / 8) * 32 + j * 5 + 3));
         }
     for (int r = 0; r < (st.height + extra) * px; r += 2) Put(img, st.width * px, r, At(U_RED, 3));
     for (int c = 0; c < (st.width + extra) * px; c += 2) Put(img, c, st.height * px, At(U_RED, 3));
@@ -149,10 +150,14 @@ bool WriteContactSheet(const std::filesystem::path& file, const std::vector<Stag
     if (!stages.empty()) {
         const StageSource& s = stages[0];
         items.push_back({"play, full light", MockPlay(s, blend, 232, 310, false, false), 2, pal, false});
-        items.push_back({"play, light 90", MockPlay(stages[3 % stages.size()], blend, 1200, 300, false, false), 2, Faded(90), false});
-        items.push_back({"play, light 20", MockPlay(stages[4 % stages.size()], blend, 900, 1000, false, false), 2, Faded(20), false});
-        items.push_back({"stage cleared", MockPlay(stages[1 % stages.size()], blend, 300, 420, true, false), 2, pal, false});
-        items.push_back({"caught", MockPlay(stages[2 % stages.size()], blend, 380, 1040, false, true), 2, Faded(60), false});
+        items.push_back({"play, light 90", MockPlay(stages[3 % stages.size()], blend, 1200, 300, false, false), 2,
+                         Faded(90), false});
+        items.push_back({"play, light 20", MockPlay(stages[4 % stages.size()], blend, 900, 1000, false, false), 2,
+                         Faded(20), false});
+        items.push_back(
+            {"stage cleared", MockPlay(stages[1 % stages.size()], blend, 300, 420, true, false), 2, pal, false});
+        items.push_back(
+            {"caught", MockPlay(stages[2 % stages.size()], blend, 380, 1040, false, true), 2, Faded(60), false});
     }
     items.push_back({"map chips 256x64", DrawMapChips(), 3, pal, true});
     items.push_back({"player 192x128", DrawPlayerSheet(), 3, pal, true});
@@ -169,8 +174,8 @@ bool WriteContactSheet(const std::filesystem::path& file, const std::vector<Stag
         items.push_back({"palette (216 fade, 217.. fixed)", sw, 1, pal, false});
     }
     for (size_t i = 0; i < stages.size(); ++i)
-        items.push_back({"stage " + std::to_string(i + 1) + ": " + stages[i].name + " " + std::to_string(stages[i].width) +
-                             "x" + std::to_string(stages[i].height),
+        items.push_back({"stage " + std::to_string(i + 1) + ": " + stages[i].name + " " +
+                             std::to_string(stages[i].width) + "x" + std::to_string(stages[i].height),
                          StageMap(stages[i]), 1, pal, false});
 
     // shelf packing into a fixed width

@@ -17,18 +17,21 @@ enum Facing { DOWN = 0, LEFT = 1, RIGHT = 2, UP = 3 };
 int Lean(Facing f) { return f == LEFT ? -1 : (f == RIGHT ? 1 : 0); }
 
 void Shade_(Image& img, Facing f, int phase) {
-    const int bob = phase;           // floats up and down by a pixel
+    const int bob = phase;  // floats up and down by a pixel
     const int lean = Lean(f);
     const double cx = 16 + lean;
     // dome of the head and the sheet falling from it
     for (int y = 4 + bob; y <= 29; ++y) {
         const double k = (y - (4 + bob)) / 24.0;
         double half;
-        if (k < 0.35) half = 8.5 * std::sqrt(std::max(0.0, 1.0 - std::pow((0.35 - k) / 0.35, 2)));
-        else half = 8.5 + (k - 0.35) * 3.0;
+        if (k < 0.35)
+            half = 8.5 * std::sqrt(std::max(0.0, 1.0 - std::pow((0.35 - k) / 0.35, 2)));
+        else
+            half = 8.5 + (k - 0.35) * 3.0;
         // the tail trails behind when drifting sideways
         const double shift = -lean * k * k * 5.0;
-        const int x0 = static_cast<int>(std::lround(cx + shift - half)), x1 = static_cast<int>(std::lround(cx + shift + half)) - 1;
+        const int x0 = static_cast<int>(std::lround(cx + shift - half)),
+                  x1 = static_cast<int>(std::lround(cx + shift + half)) - 1;
         for (int x = x0; x <= x1; ++x) {
             // wavy hem: three tongues that move between the two cells
             const double wave = std::sin((x - x0) * 0.9 + phase * 2.2) * 2.0;
@@ -64,7 +67,7 @@ void Skull(Image& img, Facing f, int phase) {
             const double width = 3.0 + (y - 1) * 0.38;
             const double flick = std::sin(y * 0.8 + phase * 2.5 + x * 0.3) * 1.2;
             if (std::abs(fx + flick) > width) continue;
-            const double heat = 1.0 - std::abs(fx) / (width + 1) ;
+            const double heat = 1.0 - std::abs(fx) / (width + 1);
             const double t = 0.35 + heat * 0.45 + (y - 1) * 0.012;
             Put(img, x, y + bob, Shade(R_SPECTRE, t, x, y));
         }
@@ -84,7 +87,8 @@ void Skull(Image& img, Facing f, int phase) {
     FillRect(img, jx, static_cast<int>(sy) + 8, 8, 1, At(R_BONE, 8));
     if (f == UP) {
         // the back of the skull: a seam of bone
-        Line(img, static_cast<int>(sx), static_cast<int>(sy) - 6, static_cast<int>(sx), static_cast<int>(sy) + 2, At(R_BONE, 9));
+        Line(img, static_cast<int>(sx), static_cast<int>(sy) - 6, static_cast<int>(sx), static_cast<int>(sy) + 2,
+             At(R_BONE, 9));
         return;
     }
     const int ex = static_cast<int>(sx) + lean * 2;
@@ -108,16 +112,18 @@ void Wraith(Image& img, Facing f, int phase) {
     // robe: a tall narrow shape with torn strips at the bottom
     for (int y = 3 + bob; y <= 30; ++y) {
         const double k = (y - (3 + bob)) / 27.0;
-        double half = k < 0.28 ? 6.0 * std::sqrt(std::max(0.0, 1 - std::pow((0.28 - k) / 0.28, 2))) : 6.0 + (k - 0.28) * 4.5;
+        double half =
+            k < 0.28 ? 6.0 * std::sqrt(std::max(0.0, 1 - std::pow((0.28 - k) / 0.28, 2))) : 6.0 + (k - 0.28) * 4.5;
         const double shift = -lean * k * k * 4.0;
-        const int x0 = static_cast<int>(std::lround(cx + shift - half)), x1 = static_cast<int>(std::lround(cx + shift + half)) - 1;
+        const int x0 = static_cast<int>(std::lround(cx + shift - half)),
+                  x1 = static_cast<int>(std::lround(cx + shift + half)) - 1;
         for (int x = x0; x <= x1; ++x) {
             const int strip = (x - x0) / 2;
             const int cut = 25 + bob + static_cast<int>((Hash3(strip, phase, 33) % 4));
             if (y > cut) continue;
             double t = 1.0 - k * 0.24 - std::abs(x - (cx + shift)) * 0.02;
             if ((x - x0) % 4 == 1 && k > 0.4) t -= 0.10;  // folds
-            if (x == x0 || x == x1) t += 0.08;           // a pale rim along its sides
+            if (x == x0 || x == x1) t += 0.08;            // a pale rim along its sides
             Put(img, x, y, Shade(R_VIOLET, t, x, y));
         }
     }
@@ -128,7 +134,10 @@ void Wraith(Image& img, Facing f, int phase) {
         const uint8_t eye = At(R_SPECTRE, 11);
         if (f != RIGHT) Put(img, hx - 2, hy + 1, eye);
         if (f != LEFT) Put(img, hx + 1, hy + 1, eye);
-        if (f == DOWN) { Put(img, hx - 2, hy + 1, eye); Put(img, hx + 1, hy + 1, eye); }
+        if (f == DOWN) {
+            Put(img, hx - 2, hy + 1, eye);
+            Put(img, hx + 1, hy + 1, eye);
+        }
     }
     // bony hands reaching out
     const uint8_t bone = At(R_BONE, 12);
@@ -145,16 +154,21 @@ void Wraith(Image& img, Facing f, int phase) {
     } else if (f == LEFT || f == RIGHT) {
         const int hx2 = f == LEFT ? 5 : 26;
         for (int i = 0; i < 5; ++i) Put(img, hx2 - lean * (-i), 15 + bob, At(R_VIOLET, 6));
-        Put(img, hx2 - lean, 14 + bob, bone); Put(img, hx2 - lean, 16 + bob, bone); Put(img, hx2 - 2 * lean, 15 + bob, bone);
+        Put(img, hx2 - lean, 14 + bob, bone);
+        Put(img, hx2 - lean, 16 + bob, bone);
+        Put(img, hx2 - 2 * lean, 15 + bob, bone);
     }
 }
 
 Image Cell(int appearance, Facing f, int cell) {
     Image img = MakeImage(32, 32);
     const int phase = cell == 2 ? 1 : 0;
-    if (appearance == 0) Shade_(img, f, phase);
-    else if (appearance == 1) Skull(img, f, phase);
-    else Wraith(img, f, phase);
+    if (appearance == 0)
+        Shade_(img, f, phase);
+    else if (appearance == 1)
+        Skull(img, f, phase);
+    else
+        Wraith(img, f, phase);
     Outline(img, 0, 0, 32, 32, PAL_OUTLINE, false);
     return img;
 }

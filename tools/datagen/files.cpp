@@ -26,17 +26,17 @@ Bytes EncodeBmp(const Image& img, const Palette& pal) {
     PutU32(out, offset + pixelBytes);
     PutU32(out, 0);
     PutU32(out, offset);
-    PutU32(out, 40);                              // BITMAPINFOHEADER
+    PutU32(out, 40);  // BITMAPINFOHEADER
     PutU32(out, static_cast<uint32_t>(img.w));
-    PutU32(out, static_cast<uint32_t>(img.h));    // positive: bottom-up
-    PutU16(out, 1);                               // planes
-    PutU16(out, 8);                               // bits per pixel
-    PutU32(out, 0);                               // uncompressed
+    PutU32(out, static_cast<uint32_t>(img.h));  // positive: bottom-up
+    PutU16(out, 1);                             // planes
+    PutU16(out, 8);                             // bits per pixel
+    PutU32(out, 0);                             // uncompressed
     PutU32(out, pixelBytes);
-    PutU32(out, 2835);                            // 72 dpi
+    PutU32(out, 2835);  // 72 dpi
     PutU32(out, 2835);
-    PutU32(out, 256);                             // colours used
-    PutU32(out, 0);                               // all important
+    PutU32(out, 256);  // colours used
+    PutU32(out, 0);    // all important
     for (const Rgb& c : pal) {
         out.push_back(c.b);
         out.push_back(c.g);
@@ -58,8 +58,8 @@ Bytes EncodeWav(const std::vector<uint8_t>& samples, uint32_t rate) {
     PutU32(out, 4 + 8 + 16 + 8 + padded);
     for (char ch : std::string("WAVEfmt ")) out.push_back(static_cast<uint8_t>(ch));
     PutU32(out, 16);
-    PutU16(out, 1);     // PCM
-    PutU16(out, 1);     // mono
+    PutU16(out, 1);  // PCM
+    PutU16(out, 1);  // mono
     PutU32(out, rate);
     PutU32(out, rate);  // bytes per second: one byte a sample
     PutU16(out, 1);     // block align
@@ -87,7 +87,8 @@ std::vector<uint8_t> ScaleByArea(int w, int h, const std::vector<uint8_t>& rgba,
                 for (int u = static_cast<int>(x0); u < w && u < x1; ++u) {
                     const double cover = (std::min<double>(u + 1, x1) - std::max<double>(u, x0)) *
                                          (std::min<double>(v + 1, y1) - std::max<double>(v, y0));
-                    const uint8_t* p = &rgba[(static_cast<size_t>(v) * static_cast<size_t>(w) + static_cast<size_t>(u)) * 4];
+                    const uint8_t* p =
+                        &rgba[(static_cast<size_t>(v) * static_cast<size_t>(w) + static_cast<size_t>(u)) * 4];
                     const double alpha = p[3] / 255.0;
                     for (int c = 0; c < 3; ++c) sum[c] += p[c] * alpha * cover;
                     sum[3] += alpha * cover;
@@ -110,20 +111,20 @@ Bytes EncodeIco(int w, int h, const std::vector<uint8_t>& rgba, const std::vecto
         const size_t n = static_cast<size_t>(size);
         const size_t maskStride = (n + 31) / 32 * 4;
         Bytes dib;
-        PutU32(dib, 40);                                  // BITMAPINFOHEADER
+        PutU32(dib, 40);  // BITMAPINFOHEADER
         PutU32(dib, static_cast<uint32_t>(size));
-        PutU32(dib, static_cast<uint32_t>(size * 2));     // the colours and the mask, one above the other
+        PutU32(dib, static_cast<uint32_t>(size * 2));  // the colours and the mask, one above the other
         PutU16(dib, 1);
         PutU16(dib, 32);
-        PutU32(dib, 0);                                   // uncompressed
+        PutU32(dib, 0);  // uncompressed
         PutU32(dib, static_cast<uint32_t>(n * n * 4 + maskStride * n));
         for (int i = 0; i < 4; ++i) PutU32(dib, 0);
-        for (size_t y = n; y-- > 0;)                      // bottom-up, blue green red alpha
+        for (size_t y = n; y-- > 0;)  // bottom-up, blue green red alpha
             for (size_t x = 0; x < n; ++x) {
                 const uint8_t* p = &px[(y * n + x) * 4];
                 dib.insert(dib.end(), {p[2], p[1], p[0], p[3]});
             }
-        for (size_t y = n; y-- > 0;) {                    // the mask: a set bit is transparent
+        for (size_t y = n; y-- > 0;) {  // the mask: a set bit is transparent
             Bytes row(maskStride, 0);
             for (size_t x = 0; x < n; ++x)
                 if (px[(y * n + x) * 4 + 3] < 128) row[x / 8] = static_cast<uint8_t>(row[x / 8] | (0x80 >> (x % 8)));

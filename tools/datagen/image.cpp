@@ -44,8 +44,14 @@ void Line(Image& img, int x0, int y0, int x1, int y1, uint8_t c) {
         Put(img, x0, y0, c);
         if (x0 == x1 && y0 == y1) break;
         const int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x0 += sx; }
-        if (e2 <= dx) { err += dx; y0 += sy; }
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
     }
 }
 
@@ -108,9 +114,7 @@ uint32_t Hash3(int32_t x, int32_t y, uint32_t seed) {
     return h;
 }
 
-double Hash01(int32_t x, int32_t y, uint32_t seed) {
-    return static_cast<double>(Hash3(x, y, seed) >> 8) / 16777216.0;
-}
+double Hash01(int32_t x, int32_t y, uint32_t seed) { return static_cast<double>(Hash3(x, y, seed) >> 8) / 16777216.0; }
 
 double TileNoise(double x, double y, int cell, int period, uint32_t seed) {
     const double fx = x / cell, fy = y / cell;

@@ -11,7 +11,7 @@ struct Image {
 };
 
 Image MakeImage(int w, int h, uint8_t fill = 0);
-uint8_t Get(const Image& img, int x, int y);  // 0 outside
+uint8_t Get(const Image& img, int x, int y);    // 0 outside
 void Put(Image& img, int x, int y, uint8_t c);  // clipped
 void FillRect(Image& img, int x, int y, int w, int h, uint8_t c);
 void FillEllipse(Image& img, double cx, double cy, double rx, double ry, uint8_t c);

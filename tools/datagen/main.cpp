@@ -49,10 +49,14 @@ int main(int argc, char** argv) {
     fs::path out, contact, stageDir = VELMORA_STAGE_SOURCES;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--contact-sheet" && i + 1 < argc) contact = argv[++i];
-        else if (a == "--stages" && i + 1 < argc) stageDir = argv[++i];
-        else if (!a.empty() && a[0] != '-' && out.empty()) out = a;
-        else return Usage();
+        if (a == "--contact-sheet" && i + 1 < argc)
+            contact = argv[++i];
+        else if (a == "--stages" && i + 1 < argc)
+            stageDir = argv[++i];
+        else if (!a.empty() && a[0] != '-' && out.empty())
+            out = a;
+        else
+            return Usage();
     }
     if (out.empty()) return Usage();
 
@@ -77,10 +81,10 @@ int main(int argc, char** argv) {
         Image (*draw)();
     };
     const Picture pictures[] = {
-        {u8"文字.bmp", DrawLetterSheet},      {u8"マップチップ.bmp", DrawMapChips},
-        {u8"キャラ.bmp", DrawPlayerSheet},     {u8"敵キャラ.bmp", DrawEnemySheet},
+        {u8"文字.bmp", DrawLetterSheet},          {u8"マップチップ.bmp", DrawMapChips},
+        {u8"キャラ.bmp", DrawPlayerSheet},        {u8"敵キャラ.bmp", DrawEnemySheet},
         {u8"アクセサリ.bmp", DrawAccessorySheet}, {u8"タイトル.bmp", DrawTitlePicture},
-        {u8"固定文字.bmp", DrawFixedTexts},    {u8"円形マスク.bmp", DrawCircleMask},
+        {u8"固定文字.bmp", DrawFixedTexts},       {u8"円形マスク.bmp", DrawCircleMask},
     };
     bool ok = true;
     for (const Picture& p : pictures) ok = WriteFile(out / "bmp" / fs::path(p.name), EncodeBmp(p.draw(), pal)) && ok;
@@ -92,7 +96,8 @@ int main(int argc, char** argv) {
 
     const char8_t* stageNames[5] = {u8"ステージ１.bgd", u8"ステージ２.bgd", u8"ステージ３.bgd", u8"ステージ４.bgd",
                                     u8"ステージ５.bgd"};
-    for (int n = 0; n < 5; ++n) ok = WriteFile(out / "data" / fs::path(stageNames[n]), EncodeStage(stages[static_cast<size_t>(n)])) && ok;
+    for (int n = 0; n < 5; ++n)
+        ok = WriteFile(out / "data" / fs::path(stageNames[n]), EncodeStage(stages[static_cast<size_t>(n)])) && ok;
 
     // The display setting is the player's choice once it exists: written only when there is none.
     const std::string setting = "Display=0\n";

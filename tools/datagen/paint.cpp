@@ -7,8 +7,7 @@ void PutWrap(Image& img, int x, int y, uint8_t c) {
     Put(img, ((x % img.w) + img.w) % img.w, ((y % img.h) + img.h) % img.h, c);
 }
 
-void ShadedEllipse(Image& img, double cx, double cy, double rx, double ry, Ramp ramp, double lo, double hi,
-                   bool wrap) {
+void ShadedEllipse(Image& img, double cx, double cy, double rx, double ry, Ramp ramp, double lo, double hi, bool wrap) {
     const int x0 = static_cast<int>(std::floor(cx - rx)), x1 = static_cast<int>(std::ceil(cx + rx));
     const int y0 = static_cast<int>(std::floor(cy - ry)), y1 = static_cast<int>(std::ceil(cy + ry));
     for (int y = y0; y <= y1; ++y)

@@ -19,12 +19,12 @@ struct Ramp {
 };
 
 // Fixed entries the game relies on.
-constexpr uint8_t PAL_STAGE_FILL = 3;   // the play view while a stage fades in: dark floor
-constexpr uint8_t PAL_STARTUP = 6;      // the whole screen at start-up: near black
-constexpr uint8_t PAL_OUTLINE = 1;      // sprite outlines and deepest shadow (fades)
-constexpr uint8_t PAL_SHADOW = 2;       // cast shadows (fades)
-constexpr uint8_t PAL_MASK = 217;       // the dark field of the circle mask (never fades)
-constexpr uint8_t PAL_UI_OUTLINE = 218; // outlines of the counters (never fades)
+constexpr uint8_t PAL_STAGE_FILL = 3;    // the play view while a stage fades in: dark floor
+constexpr uint8_t PAL_STARTUP = 6;       // the whole screen at start-up: near black
+constexpr uint8_t PAL_OUTLINE = 1;       // sprite outlines and deepest shadow (fades)
+constexpr uint8_t PAL_SHADOW = 2;        // cast shadows (fades)
+constexpr uint8_t PAL_MASK = 217;        // the dark field of the circle mask (never fades)
+constexpr uint8_t PAL_UI_OUTLINE = 218;  // outlines of the counters (never fades)
 
 // Fading ramps (1..216).
 constexpr Ramp R_DARK{1, 8};  // mixed: 1 outline, 2 shadow, 3 stage fill, 6 start-up; see palette.cpp

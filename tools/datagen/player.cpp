@@ -50,25 +50,47 @@ void Figure(Image& img, Facing f, int step, bool reach) {
     // lantern place
     int lx, ly;
     switch (f) {
-        case DOWN: lx = reach ? 20 : 22; ly = reach ? 12 : 17; break;
-        case UP: lx = reach ? 7 : 5; ly = reach ? 10 : 17; break;
-        case LEFT: lx = reach ? 2 : 5; ly = reach ? 12 : 16; break;
-        default: lx = reach ? 25 : 22; ly = reach ? 12 : 16; break;
+    case DOWN:
+        lx = reach ? 20 : 22;
+        ly = reach ? 12 : 17;
+        break;
+    case UP:
+        lx = reach ? 7 : 5;
+        ly = reach ? 10 : 17;
+        break;
+    case LEFT:
+        lx = reach ? 2 : 5;
+        ly = reach ? 12 : 16;
+        break;
+    default:
+        lx = reach ? 25 : 22;
+        ly = reach ? 12 : 16;
+        break;
     }
     ly += bob;
     const double glowX = lx + 2.5, glowY = ly + 3;
 
     // feet
-    auto boot = [&](int x, int y) { FillRect(img, x, y, 3, 2, At(R_EARTH, 3)); Put(img, x, y, At(R_EARTH, 6)); };
+    auto boot = [&](int x, int y) {
+        FillRect(img, x, y, 3, 2, At(R_EARTH, 3));
+        Put(img, x, y, At(R_EARTH, 6));
+    };
     if (f == DOWN || f == UP) {
         const int lf = step == 1 ? 28 : 29, rf = step == 2 ? 28 : 29;
         boot(12, lf);
         boot(17, rf);
     } else {
         const int front = f == LEFT ? 11 : 18, back = f == LEFT ? 17 : 12;
-        if (step == 0) { boot(13, 29); boot(16, 29); }
-        else if (step == 1) { boot(front, 29); boot(back, 28); }
-        else { boot(front + (f == LEFT ? 2 : -2), 28); boot(back + (f == LEFT ? -1 : 1), 29); }
+        if (step == 0) {
+            boot(13, 29);
+            boot(16, 29);
+        } else if (step == 1) {
+            boot(front, 29);
+            boot(back, 28);
+        } else {
+            boot(front + (f == LEFT ? 2 : -2), 28);
+            boot(back + (f == LEFT ? -1 : 1), 29);
+        }
     }
 
     // cloak: a bell from the shoulders to the hem
@@ -79,7 +101,8 @@ void Figure(Image& img, Facing f, int step, bool reach) {
         double centre = 16;
         if (f == LEFT) centre = 16.5 + k * 0.8;
         if (f == RIGHT) centre = 15.5 - k * 0.8;
-        const int x0 = static_cast<int>(std::lround(centre - half)), x1 = static_cast<int>(std::lround(centre + half)) - 1;
+        const int x0 = static_cast<int>(std::lround(centre - half)),
+                  x1 = static_cast<int>(std::lround(centre + half)) - 1;
         for (int x = x0; x <= x1; ++x) {
             if (y == hem && ((x + step) % 3 == 0)) continue;  // ragged hem
             double t = CloakTone(x, y, glowX, glowY);
@@ -139,9 +162,17 @@ void Figure(Image& img, Facing f, int step, bool reach) {
             Put(img, x, y, Shade(CLOAK, CloakTone(x, y, glowX, glowY) + 0.08, x, y));
         }
     // the hood's point falls back
-    if (f == LEFT) { Put(img, 20, hy + 1, At(CLOAK, 4)); Put(img, 21, hy + 2, At(CLOAK, 3)); }
-    if (f == RIGHT) { Put(img, 11, hy + 1, At(CLOAK, 4)); Put(img, 10, hy + 2, At(CLOAK, 3)); }
-    if (f == UP) { FillRect(img, 15, hy + 3, 2, 3, At(CLOAK, 3)); }
+    if (f == LEFT) {
+        Put(img, 20, hy + 1, At(CLOAK, 4));
+        Put(img, 21, hy + 2, At(CLOAK, 3));
+    }
+    if (f == RIGHT) {
+        Put(img, 11, hy + 1, At(CLOAK, 4));
+        Put(img, 10, hy + 2, At(CLOAK, 3));
+    }
+    if (f == UP) {
+        FillRect(img, 15, hy + 3, 2, 3, At(CLOAK, 3));
+    }
     // face
     if (f == DOWN) {
         FillEllipse(img, 16, hy + 1.5, 3.3, 3.0, At(R_SKIN, 5));

@@ -36,9 +36,16 @@ Buf Creak(double seconds, Rng& rng, const Curve& rate, double f1, double f2, dou
             next = t + 1.0 / std::max(r, 5.0);
         }
     }
-    Buf out = BandPass(clicks, [f1](double) { return f1; }, 9.0);
-    Mix(out, BandPass(clicks, [f2](double) { return f2; }, 12.0), 0, 0.7);
-    Mix(out, BandPass(clicks, [f3](double) { return f3; }, 14.0), 0, 0.4);
+    Buf out = BandPass(
+        clicks, [f1](double) { return f1; }, 9.0);
+    Mix(out,
+        BandPass(
+            clicks, [f2](double) { return f2; }, 12.0),
+        0, 0.7);
+    Mix(out,
+        BandPass(
+            clicks, [f3](double) { return f3; }, 14.0),
+        0, 0.4);
     return out;
 }
 
@@ -46,9 +53,9 @@ Buf RustyDoor() {
     Rng rng{0xD00Du};
     // The hinge sings at once: a stick-slip train whose pitch climbs and sags as the door swings,
     // rung through the wood of the door. It is the point of the sound, so it is the loud part.
-    Buf creak = Creak(0.92, rng, [](double t) {
-        return 190 + 250 * std::pow(std::sin(t * 3.1 + 0.35), 2) + 45 * std::sin(t * 23.0);
-    }, 720, 1480, 2650);
+    Buf creak = Creak(
+        0.92, rng, [](double t) { return 190 + 250 * std::pow(std::sin(t * 3.1 + 0.35), 2) + 45 * std::sin(t * 23.0); },
+        720, 1480, 2650);
     Envelope(creak, [](double t) {
         const double swell = 0.78 + 0.22 * std::sin(t * 6.5 + 0.6);
         return std::min(t / 0.006, 1.0) * swell * (t < 0.80 ? 1.0 : std::exp(-(t - 0.80) / 0.05));
@@ -69,15 +76,18 @@ Buf RustyDoor() {
 
 Buf LidOpen() {
     Rng rng{0x11Du};
-    Buf creak = Creak(0.38, rng, [](double t) { return 70 + 260 * t; }, 380, 950, 1900);
+    Buf creak = Creak(
+        0.38, rng, [](double t) { return 70 + 260 * t; }, 380, 950, 1900);
     Envelope(creak, [](double t) { return std::min(t / 0.03, 1.0) * std::exp(-t / 0.25); });
     // the latch lets go: a small wooden knock first
     Buf knock = Noise(0.06, rng);
-    knock = BandPass(knock, [](double) { return 900.0; }, 3.0);
+    knock = BandPass(
+        knock, [](double) { return 900.0; }, 3.0);
     Envelope(knock, [](double t) { return AttackDecay(t, 0.001, 0.012); });
     // and a breath of stale air out of the box
     Buf air = Noise(0.4, rng);
-    air = BandPass(air, [](double t) { return 2400 - 2600 * t; }, 1.5);
+    air = BandPass(
+        air, [](double t) { return 2400 - 2600 * t; }, 1.5);
     Envelope(air, [](double t) { return AttackDecay(t, 0.05, 0.12) * 0.35; });
     Buf all;
     Mix(all, knock, 0, 1.4);
@@ -90,7 +100,8 @@ Buf Apparition() {
     Rng rng{0xA99u};
     // a rising breath of wind
     Buf whoosh = Noise(0.85, rng);
-    whoosh = BandPass(whoosh, [](double t) { return 300 + 2400 * std::pow(t / 0.85, 1.6); }, 2.5);
+    whoosh = BandPass(
+        whoosh, [](double t) { return 300 + 2400 * std::pow(t / 0.85, 1.6); }, 2.5);
     Envelope(whoosh, [](double t) { return std::sin(PI * std::min(t / 0.85, 1.0)); });
     // and a cold, wavering pair of tones beating against each other
     Buf tone = Sine(0.85, [](double t) { return 523 + 6 * std::sin(2 * PI * 5.5 * t) + 60 * t; });
@@ -124,9 +135,11 @@ Buf Seal() {
 }
 
 Buf PauseBlip() {
-    Buf a = Pulse(0.05, [](double) { return 660.0; }, 0.25);
+    Buf a = Pulse(
+        0.05, [](double) { return 660.0; }, 0.25);
     Envelope(a, [](double t) { return AttackDecay(t, 0.002, 0.02); });
-    Buf b = Pulse(0.07, [](double) { return 440.0; }, 0.25);
+    Buf b = Pulse(
+        0.07, [](double) { return 440.0; }, 0.25);
     Envelope(b, [](double t) { return AttackDecay(t, 0.002, 0.03); });
     Buf all;
     Mix(all, a, 0);
@@ -178,11 +191,16 @@ Buf Distant(const Buf& dry, double cutoff, double room, double feedback = 0.80) 
 Buf Scream() {
     Rng rng{0x5C2EAu};
     const double len = 1.0;
-    Buf src = Glottis(len, rng, [](double t) {
-        return 780 + 340 * std::sin(PI * std::min(t / 0.7, 1.0)) - 200 * std::max(0.0, t - 0.7) + 14 * std::sin(2 * PI * 6.5 * t);
-    }, 0.25);
-    Buf v = Formants(src, [](double t) { return 850 - 150 * t; }, [](double t) { return 1350 + 300 * t; },
-                     [](double) { return 2800.0; }, 0.7, 0.35);
+    Buf src = Glottis(
+        len, rng,
+        [](double t) {
+            return 780 + 340 * std::sin(PI * std::min(t / 0.7, 1.0)) - 200 * std::max(0.0, t - 0.7) +
+                   14 * std::sin(2 * PI * 6.5 * t);
+        },
+        0.25);
+    Buf v = Formants(
+        src, [](double t) { return 850 - 150 * t; }, [](double t) { return 1350 + 300 * t; },
+        [](double) { return 2800.0; }, 0.7, 0.35);
     Envelope(v, [len](double t) { return std::min(t / 0.12, 1.0) * std::pow(std::max(0.0, 1.0 - t / len), 0.7); });
     return Distant(v, 2600, 0.55);
 }
@@ -190,12 +208,16 @@ Buf Scream() {
 Buf Groan() {
     Rng rng{0x620Au};
     const double len = 1.35;
-    Buf src = Glottis(len, rng, [](double t) { return 92 + 10 * std::sin(t * 2.8) - 14 * t + 3 * std::sin(2 * PI * 4.5 * t); }, 0.35);
+    Buf src = Glottis(
+        len, rng, [](double t) { return 92 + 10 * std::sin(t * 2.8) - 14 * t + 3 * std::sin(2 * PI * 4.5 * t); }, 0.35);
     // "oh" closing towards "uh"
-    Buf v = Formants(src, [](double t) { return 450 + 120 * t; }, [](double t) { return 820 + 250 * t; },
-                     [](double) { return 2450.0; }, 0.5, 0.15);
-    Envelope(v, [len](double t) { return std::min(t / 0.25, 1.0) * std::sin(PI * std::min(t / len, 1.0) * 0.5 + PI * 0.5 * 0) *
-                                         std::pow(std::max(0.0, 1.0 - t / len), 0.5); });
+    Buf v = Formants(
+        src, [](double t) { return 450 + 120 * t; }, [](double t) { return 820 + 250 * t; },
+        [](double) { return 2450.0; }, 0.5, 0.15);
+    Envelope(v, [len](double t) {
+        return std::min(t / 0.25, 1.0) * std::sin(PI * std::min(t / len, 1.0) * 0.5 + PI * 0.5 * 0) *
+               std::pow(std::max(0.0, 1.0 - t / len), 0.5);
+    });
     return Distant(v, 1600, 0.5);
 }
 
@@ -207,13 +229,16 @@ Buf ChildLaugh() {
     for (int k = 0; k < syllables; ++k) {
         const double len = 0.11;
         const double base = 480 - k * 26;
-        Buf src = Glottis(len, rng, [base](double t) { return base + 70 * std::sin(PI * t / 0.11); }, 0.2);
-        Buf v = Formants(src, [](double) { return 380.0; }, [](double t) { return 2300 - 500 * t; },
-                         [](double) { return 3100.0; }, 0.55, 0.25);
+        Buf src = Glottis(
+            len, rng, [base](double t) { return base + 70 * std::sin(PI * t / 0.11); }, 0.2);
+        Buf v = Formants(
+            src, [](double) { return 380.0; }, [](double t) { return 2300 - 500 * t; }, [](double) { return 3100.0; },
+            0.55, 0.25);
         Envelope(v, [len](double t) { return std::pow(std::sin(PI * std::min(t / len, 1.0)), 1.5); });
         // the "h" of each "hee"
         Buf h = Noise(0.04, rng);
-        h = BandPass(h, [](double) { return 2000.0; }, 1.2);
+        h = BandPass(
+            h, [](double) { return 2000.0; }, 1.2);
         Envelope(h, [](double t) { return std::sin(PI * std::min(t / 0.04, 1.0)) * 0.5; });
         const double at = k * 0.24;
         const double g = 1.0 - k * 0.12;
@@ -229,13 +254,20 @@ Buf Help() {
     // "help!", a breath, then "help!" again, further off
     for (int k = 0; k < 2; ++k) {
         const double len = 0.42;
-        Buf src = Glottis(len, rng, [](double t) { return 300 + 80 * std::sin(PI * std::min(t / 0.36, 1.0)) + 8 * std::sin(2 * PI * 5 * t); }, 0.2);
-        Buf v = Formants(src, [](double t) { return t < 0.26 ? 600.0 : 600 - (t - 0.26) * 1500; },
-                         [](double t) { return t < 0.26 ? 1850.0 : 1850 - (t - 0.26) * 4200; },
-                         [](double) { return 2600.0; }, 0.6, 0.25);
-        Envelope(v, [len](double t) { return std::min(t / 0.05, 1.0) * (t < 0.32 ? 1.0 : std::exp(-(t - 0.32) / 0.03)) * (t < len ? 1.0 : 0.0); });
+        Buf src = Glottis(
+            len, rng,
+            [](double t) { return 300 + 80 * std::sin(PI * std::min(t / 0.36, 1.0)) + 8 * std::sin(2 * PI * 5 * t); },
+            0.2);
+        Buf v = Formants(
+            src, [](double t) { return t < 0.26 ? 600.0 : 600 - (t - 0.26) * 1500; },
+            [](double t) { return t < 0.26 ? 1850.0 : 1850 - (t - 0.26) * 4200; }, [](double) { return 2600.0; }, 0.6,
+            0.25);
+        Envelope(v, [len](double t) {
+            return std::min(t / 0.05, 1.0) * (t < 0.32 ? 1.0 : std::exp(-(t - 0.32) / 0.03)) * (t < len ? 1.0 : 0.0);
+        });
         Buf h = Noise(0.07, rng);
-        h = BandPass(h, [](double) { return 1700.0; }, 1.0);
+        h = BandPass(
+            h, [](double) { return 1700.0; }, 1.0);
         Envelope(h, [](double t) { return std::sin(PI * std::min(t / 0.07, 1.0)) * 0.4; });
         // the "p": a short puff
         Buf p = Noise(0.03, rng);
@@ -255,24 +287,24 @@ Buf Help() {
 
 const char8_t* SoundFileName(int id) {
     static const char8_t* const names[SOUND_COUNT] = {
-        u8"カーソル移動.wav", u8"錆付いた扉.wav", u8"開く.wav", u8"出現.wav", u8"封印.wav", u8"ポーズ.wav",
+        u8"カーソル移動.wav", u8"錆付いた扉.wav", u8"開く.wav",   u8"出現.wav",     u8"封印.wav",  u8"ポーズ.wav",
         u8"死亡.wav",         u8"悲鳴.wav",       u8"うめき.wav", u8"悪魔の子.wav", u8"ヘルプ.wav"};
     return id >= 0 && id < SOUND_COUNT ? names[id] : u8"";
 }
 
 std::vector<uint8_t> MakeSound(int id) {
     switch (id) {
-        case 0: return Finish(Cursor(), FX * 0.8);
-        case 1: return Finish(RustyDoor(), FX);
-        case 2: return Finish(LidOpen(), FX);
-        case 3: return Finish(Apparition(), FX);
-        case 4: return Finish(Seal(), FX);
-        case 5: return Finish(PauseBlip(), FX * 0.8);
-        case 6: return Finish(DeathSting(), FX);
-        case 7: return Finish(Scream(), VOICE);
-        case 8: return Finish(Groan(), VOICE);
-        case 9: return Finish(ChildLaugh(), VOICE);
-        case 10: return Finish(Help(), VOICE);
-        default: return {};
+    case 0: return Finish(Cursor(), FX * 0.8);
+    case 1: return Finish(RustyDoor(), FX);
+    case 2: return Finish(LidOpen(), FX);
+    case 3: return Finish(Apparition(), FX);
+    case 4: return Finish(Seal(), FX);
+    case 5: return Finish(PauseBlip(), FX * 0.8);
+    case 6: return Finish(DeathSting(), FX);
+    case 7: return Finish(Scream(), VOICE);
+    case 8: return Finish(Groan(), VOICE);
+    case 9: return Finish(ChildLaugh(), VOICE);
+    case 10: return Finish(Help(), VOICE);
+    default: return {};
     }
 }

@@ -9,8 +9,8 @@ namespace {
 // One character per code; see stages/README.md.
 const char kChars[17] = ".#%n,~=BCoE\"*T:;";
 
-const bool kBlocks[16] = {false, true, true, true, false, true, false, true,
-                          true, false, false, false, false, true, false, false};
+const bool kBlocks[16] = {false, true,  true,  true,  false, true, false, true,
+                          true,  false, false, false, false, true, false, false};
 
 bool PowerOfTwo(int v) { return v >= 1 && (v & (v - 1)) == 0; }
 

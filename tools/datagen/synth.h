@@ -23,7 +23,7 @@ Buf Pulse(double seconds, const Curve& freq, double width);
 Buf Noise(double seconds, Rng& rng);
 
 // Envelopes applied in place.
-void Envelope(Buf& b, const Curve& gain);  // gain as a function of time in seconds
+void Envelope(Buf& b, const Curve& gain);                   // gain as a function of time in seconds
 double AttackDecay(double t, double attack, double decay);  // linear rise, exponential fall
 
 // Filters.

@@ -331,7 +331,8 @@ Image Plinth() {
             Put(img, x, y, c);
         }
     // worn corners and a hairline crack on the top
-    for (const auto& p : {std::array<int, 2>{1, 1}, {T - 2, 1}, {1, T - 2}, {T - 2, T - 2}}) Put(img, p[0], p[1], Dark(3));
+    for (const auto& p : {std::array<int, 2>{1, 1}, {T - 2, 1}, {1, T - 2}, {T - 2, T - 2}})
+        Put(img, p[0], p[1], Dark(3));
     int cx = 20, cy = 3;
     for (int k = 0; k < 4; ++k) Put(img, cx + k, cy + (k > 1 ? 1 : 0), At(R_STONE, 4));
     return img;
@@ -458,9 +459,12 @@ Image Carpet() {
             const int d = dx + dy;
             double t = 0.30 + (TileNoise(x, y, 4, 8, 808) - 0.5) * 0.10;
             uint8_t c = Shade(R_CLOAK, t, x, y);
-            if (d == 7) c = At(R_BRASS, 3);
-            else if (d == 6) c = At(R_CLOAK, 1);
-            else if (d <= 1) c = At(R_BRASS, d == 0 ? 6 : 3);
+            if (d == 7)
+                c = At(R_BRASS, 3);
+            else if (d == 6)
+                c = At(R_CLOAK, 1);
+            else if (d <= 1)
+                c = At(R_BRASS, d == 0 ? 6 : 3);
             // worn patches
             if (Hash01(x, y, 809) < 0.05) c = At(R_CLOAK, 1);
             Put(img, x, y, c);
@@ -487,8 +491,8 @@ Image DeadTree() {
         Put(img, 16 + sway + half + 1, y, PAL_OUTLINE);
     }
     // bare branches reaching out
-    const int branches[][4] = {{16, 12, 6, 4}, {16, 12, 3, 9}, {17, 10, 27, 3}, {17, 14, 28, 10},
-                               {15, 9, 12, 1}, {17, 9, 21, 1}, {6, 4, 2, 2},    {27, 3, 30, 1},
+    const int branches[][4] = {{16, 12, 6, 4}, {16, 12, 3, 9},   {17, 10, 27, 3}, {17, 14, 28, 10},
+                               {15, 9, 12, 1}, {17, 9, 21, 1},   {6, 4, 2, 2},    {27, 3, 30, 1},
                                {6, 4, 7, 0},   {28, 10, 31, 12}, {3, 9, 1, 12}};
     for (const auto& b : branches) {
         Line(img, b[0], b[1] + 1, b[2], b[3] + 1, PAL_OUTLINE);
@@ -566,23 +570,23 @@ Image LeafFloor() {
 
 Image DrawTile(int code) {
     switch (code) {
-        case 0: return Flagstones(10);
-        case 1: return StoneWall();
-        case 2: return Thicket();
-        case 3: return Gravestone();
-        case 4: return EarthFloor();
-        case 5: return Water();
-        case 6: return Floorboards();
-        case 7: return Bookshelf();
-        case 8: return Chest(0);
-        case 9: return Chest(1);
-        case 10: return Chest(2);
-        case 11: return GrassFloor();
-        case 12: return Carpet();
-        case 13: return DeadTree();
-        case 14: return Bones();
-        case 15: return LeafFloor();
-        default: return MakeImage(T, T, PAL_OUTLINE);
+    case 0: return Flagstones(10);
+    case 1: return StoneWall();
+    case 2: return Thicket();
+    case 3: return Gravestone();
+    case 4: return EarthFloor();
+    case 5: return Water();
+    case 6: return Floorboards();
+    case 7: return Bookshelf();
+    case 8: return Chest(0);
+    case 9: return Chest(1);
+    case 10: return Chest(2);
+    case 11: return GrassFloor();
+    case 12: return Carpet();
+    case 13: return DeadTree();
+    case 14: return Bones();
+    case 15: return LeafFloor();
+    default: return MakeImage(T, T, PAL_OUTLINE);
     }
 }
 

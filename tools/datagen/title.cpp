@@ -94,7 +94,8 @@ void Manor(Image& img) {
     for (int y = 30; y < 100; ++y)
         for (int x = 1; x < W - 1; ++x) {
             const uint8_t c = Get(img, x, y);
-            if ((c == wall || c == roof) && Get(img, x + 1, y) != wall && Get(img, x + 1, y) != roof) Put(img, x, y, edge);
+            if ((c == wall || c == roof) && Get(img, x + 1, y) != wall && Get(img, x + 1, y) != roof)
+                Put(img, x, y, edge);
         }
     // windows, a few of them lit
     Window(img, 41, 66, 4, 6, true);
@@ -125,8 +126,8 @@ void DeadTree(Image& img, int x, int y, int height, int dir) {
 
 void Graveyard(Image& img) {
     // gravestones and crosses on the slope
-    const int stones[][3] = {{14, 118, 0}, {28, 122, 1}, {118, 120, 0}, {132, 116, 1}, {146, 123, 0},
-                             {6, 128, 1},  {150, 131, 0}};
+    const int stones[][3] = {{14, 118, 0},  {28, 122, 1}, {118, 120, 0}, {132, 116, 1},
+                             {146, 123, 0}, {6, 128, 1},  {150, 131, 0}};
     for (const auto& s : stones) {
         const int x = s[0], y = s[1];
         if (s[2] == 0) {
@@ -178,8 +179,10 @@ void LampBearer(Image& img) {
             const uint8_t c = Get(img, x, y);
             const double k = 1.0 - r / 22.0;
             if (k * k > Bayer4(x, y) * 0.8) {
-                if (c >= R_EARTH.first && c < R_EARTH.first + R_EARTH.count) Put(img, x, y, Shade(R_EARTH, 0.3 + k * 0.35, x, y));
-                else if (c >= R_MOSS.first && c < R_MOSS.first + R_MOSS.count) Put(img, x, y, Shade(R_MOSS, 0.2 + k * 0.3, x, y));
+                if (c >= R_EARTH.first && c < R_EARTH.first + R_EARTH.count)
+                    Put(img, x, y, Shade(R_EARTH, 0.3 + k * 0.35, x, y));
+                else if (c >= R_MOSS.first && c < R_MOSS.first + R_MOSS.count)
+                    Put(img, x, y, Shade(R_MOSS, 0.2 + k * 0.3, x, y));
             }
         }
     // cloak and hood, seen from behind, walking up the path
@@ -220,7 +223,8 @@ void PressZ(Image& img) {
     for (int j = y - 2; j < y + hint.h + 2; ++j)
         for (int i = x - 2; i < x + hint.w + 2; ++i) {
             const uint8_t c = Get(img, i, j);
-            if (c >= R_BONE.first && c < R_BONE.first + R_BONE.count) Put(img, i, j, Shade(R_VIOLET, 0.05 + j / 160.0 * 0.45, i, j));
+            if (c >= R_BONE.first && c < R_BONE.first + R_BONE.count)
+                Put(img, i, j, Shade(R_VIOLET, 0.05 + j / 160.0 * 0.45, i, j));
         }
     PaintWord(img, x, y, hint, R_BONE, 0.62, 0.42, PAL_OUTLINE);
 }

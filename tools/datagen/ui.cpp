@@ -24,9 +24,12 @@ void SmallFigure(Image& img, int x, int y) {
             const char k = rows[j][i];
             if (k == '.' || k == ' ') continue;
             uint8_t c;
-            if (k == 's') c = PAL_UI_OUTLINE;  // the shadow under the hood
-            else if (k == 'f') c = At(U_AMBER, i == 3 ? 5 : 4);  // the face, lit by the lamp
-            else c = At(U_RED, i < 3 ? 5 : (i < 6 ? 4 : 2));  // hood and cloak, lighter on the left
+            if (k == 's')
+                c = PAL_UI_OUTLINE;  // the shadow under the hood
+            else if (k == 'f')
+                c = At(U_AMBER, i == 3 ? 5 : 4);  // the face, lit by the lamp
+            else
+                c = At(U_RED, i < 3 ? 5 : (i < 6 ? 4 : 2));  // hood and cloak, lighter on the left
             Put(img, x + i, y + j, c);
         }
     Outline(img, x - 1, y - 1, 11, 15, PAL_UI_OUTLINE, true);
@@ -63,7 +66,10 @@ Image DrawAccessorySheet() {
                 bool nearInk = false;
                 for (int dy = -2; dy <= 2 && !nearInk; ++dy)
                     for (int dx = -2; dx <= 2; ++dx)
-                        if (Get(logo, i - x + dx, j - 32 - y + dy)) { nearInk = true; break; }
+                        if (Get(logo, i - x + dx, j - 32 - y + dy)) {
+                            nearInk = true;
+                            break;
+                        }
                 const double lr = std::hypot(i - (ox + 7.5), (j - 32) - (y + 12.0));
                 if ((nearInk && Bayer4(i, j) < 0.5) || (lr < 14 && (14 - lr) / 14.0 > Bayer4(i, j)))
                     Put(sheet, i, j, At(R_LAMP, lr < 10 ? 2 : 1));
@@ -81,7 +87,8 @@ Image DrawAccessorySheet() {
                 if (r > 2.3 && r < 3.8 && j < 5) Put(lamp, i, j, At(R_BRASS, 8));
             }
         for (int j = 5; j < 8; ++j)
-            for (int i = 5 - (j - 5) * 2; i <= 9 + (j - 5) * 2; ++i) Put(lamp, i, j, At(R_BRASS, j == 5 ? 11 : 8 - (j - 5)));
+            for (int i = 5 - (j - 5) * 2; i <= 9 + (j - 5) * 2; ++i)
+                Put(lamp, i, j, At(R_BRASS, j == 5 ? 11 : 8 - (j - 5)));
         for (int j = 8; j < 19; ++j)
             for (int i = 1; i < 14; ++i) {
                 const double d = std::hypot((i - 7.0) / 6.0, (j - 13.0) / 6.0);
@@ -129,9 +136,12 @@ Image DrawFixedTexts() {
             const int cx = std::min(x - 1, 94 - x), cy = std::min(y - 2, 29 - y);
             if (cx + cy < 3) continue;
             uint8_t c = PAL_UI_OUTLINE;
-            if (cx + cy < 5 || cx == 0 || cy == 0) c = PAL_UI_OUTLINE;
-            else if (cx + cy < 6 || cx == 1 || cy == 1) c = At(U_AMBER, y < 16 ? 4 : 2);
-            else c = Bayer4(x, y) < 0.25 ? At(U_GREY, 1) : At(U_GREY, 0);
+            if (cx + cy < 5 || cx == 0 || cy == 0)
+                c = PAL_UI_OUTLINE;
+            else if (cx + cy < 6 || cx == 1 || cy == 1)
+                c = At(U_AMBER, y < 16 ? 4 : 2);
+            else
+                c = Bayer4(x, y) < 0.25 ? At(U_GREY, 1) : At(U_GREY, 0);
             Put(sheet, x, y, c);
         }
     {
@@ -188,7 +198,8 @@ Image DrawCircleMask() {
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x) {
             const double r = std::hypot(x + 0.5 - 160.0, y + 0.5 - 120.0);
-            if (r < inner) Put(mask, x, y, 0);
+            if (r < inner)
+                Put(mask, x, y, 0);
             else if (r < outer) {
                 const double k = (r - inner) / (outer - inner);
                 if (k * k < Bayer4(x, y)) Put(mask, x, y, 0);

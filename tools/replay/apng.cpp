@@ -16,9 +16,7 @@ constexpr uint32_t kLongestDelayMs = 65535;
 // More distinct colours than an 8-bit table holds: counting stops here.
 constexpr size_t kTooManyColours = 257;
 
-uint32_t Rgb(const PalEntry& entry) {
-    return uint32_t(entry.red) << 16 | uint32_t(entry.green) << 8 | entry.blue;
-}
+uint32_t Rgb(const PalEntry& entry) { return uint32_t(entry.red) << 16 | uint32_t(entry.green) << 8 | entry.blue; }
 
 void Put32(std::vector<uint8_t>* out, uint32_t value) {
     out->push_back(uint8_t(value >> 24));
@@ -180,11 +178,11 @@ std::vector<uint8_t> ApngWriter::Finish() try {
     std::vector<uint8_t> data;
     Put32(&data, uint32_t(s.width * scale));
     Put32(&data, uint32_t(s.height * scale));
-    data.push_back(8);                    // bits per sample
-    data.push_back(s.indexed ? 3 : 2);    // indexed or true colour
-    data.push_back(0);                    // deflate
-    data.push_back(0);                    // adaptive filtering
-    data.push_back(0);                    // not interlaced
+    data.push_back(8);                  // bits per sample
+    data.push_back(s.indexed ? 3 : 2);  // indexed or true colour
+    data.push_back(0);                  // deflate
+    data.push_back(0);                  // adaptive filtering
+    data.push_back(0);                  // not interlaced
     PngAppendChunk(&file, "IHDR", data.data(), data.size());
     data.clear();
     Put32(&data, uint32_t(s.frames.size()));

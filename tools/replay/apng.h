@@ -32,9 +32,9 @@ public:
     std::vector<uint8_t> Finish();
 
     // What the file was made of, for the tool's summary line.
-    size_t FrameCount() const;  // frames in the file (equal neighbours merged)
-    bool Indexed() const;       // 8-bit indexed colour; valid after Finish
-    size_t ColourCount() const; // distinct colours shown, counted up to 257
+    size_t FrameCount() const;   // frames in the file (equal neighbours merged)
+    bool Indexed() const;        // 8-bit indexed colour; valid after Finish
+    size_t ColourCount() const;  // distinct colours shown, counted up to 257
 
 private:
     struct State;

@@ -5,6 +5,7 @@
 // It walks the grid by breadth-first search: towards the nearest floor tile beside a closed object, faces
 // the object and opens it; once the exit is out, to the exit. It keeps clear of tiles next to enemies
 // while it clears a stage; afterwards it walks into the enemies until the game is over.
+#include <unistd.h>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -31,12 +31,12 @@ enum class Goal { Clear, Record };
 
 struct Pilot {
     Goal goal = Goal::Record;
-    int clearStages = 1;           // stages to clear before seeking the enemies
+    int clearStages = 1;  // stages to clear before seeking the enemies
     uint64_t maxFrames = 20000;
-    uint64_t frame = 0;            // frames shown so far
-    std::vector<uint32_t> keys;    // keys[i]: held in frame i + 1
+    uint64_t frame = 0;          // frames shown so far
+    std::vector<uint32_t> keys;  // keys[i]: held in frame i + 1
     bool closing = false;
-    uint64_t stopAt = 0;           // 0: not yet known
+    uint64_t stopAt = 0;                    // 0: not yet known
     std::set<std::pair<int, int>> givenUp;  // closed objects it could not reach
     std::pair<int, int> target{-1, -1};
     int targetFrames = 0;
@@ -49,9 +49,7 @@ constexpr int DROW[4] = {0, 0, 1, -1};
 constexpr uint32_t DKEY[4] = {SCRIPT_KEY_RIGHT, SCRIPT_KEY_LEFT, SCRIPT_KEY_DOWN, SCRIPT_KEY_UP};
 constexpr int32_t DFACE[4] = {FACE_RIGHT, FACE_LEFT, FACE_DOWN, FACE_UP};
 
-int Wrap(int v, int n) {
-    return ((v % n) + n) % n;
-}
+int Wrap(int v, int n) { return ((v % n) + n) % n; }
 
 bool Walkable(int col, int row) {
     return TileAttributes[TileAt(Wrap(col, StageMap.width), Wrap(row, StageMap.height)) & 15] == 0;
@@ -77,9 +75,7 @@ bool EnemyNear(int col, int row, int radius) {
 }
 
 // Moves the box towards offset 8 inside its tile on one axis.
-uint32_t Centre(int offset, uint32_t lessKey, uint32_t moreKey) {
-    return offset < 8 ? lessKey : moreKey;
-}
+uint32_t Centre(int offset, uint32_t lessKey, uint32_t moreKey) { return offset < 8 ? lessKey : moreKey; }
 
 uint32_t PlayStep(bool seekEnemies) {
     const Actor& body = Player.body;
@@ -332,7 +328,7 @@ int main(int argc, char** argv) {
     PrintScript(static_cast<uint32_t>(clock));
     bool reached = P.stopAt != 0;
     std::fprintf(stderr, "velmora-autopilot: %s after %llu frames (status %d, stage %d, lives %d, record %d)\n",
-                 reached ? "goal reached" : "gave up", static_cast<unsigned long long>(P.frame), status, StageNo,
-                 Lives, RecordValue);
+                 reached ? "goal reached" : "gave up", static_cast<unsigned long long>(P.frame), status, StageNo, Lives,
+                 RecordValue);
     return reached && status == 0 ? 0 : 1;
 }

@@ -34,9 +34,9 @@ constexpr uint64_t CLOSE_GRACE_FRAMES = 100;
 struct ReplayRun {
     const ReplayOptions* options;
     ReplayScript script;
-    uint64_t lastFrame;        // the frame after which the window is closed
-    uint64_t frame = 0;        // frames shown so far
-    size_t nextPress = 0;      // the first press not yet queued
+    uint64_t lastFrame;    // the frame after which the window is closed
+    uint64_t frame = 0;    // frames shown so far
+    size_t nextPress = 0;  // the first press not yet queued
     bool closing = false;
     uint64_t framesAfterClose = 0;
     bool failed = false;
@@ -47,7 +47,7 @@ struct ReplayRun {
     std::vector<uint8_t> lastScreen = std::vector<uint8_t>(SCREEN_WIDTH * SCREEN_HEIGHT);
     uint64_t lastScreenHash = 0;
     bool haveLastScreen = false;
-    std::FILE* apngFile = nullptr;          // open from the start, written at the end
+    std::FILE* apngFile = nullptr;  // open from the start, written at the end
 #if VELMORA_APNG
     std::unique_ptr<ApngWriter> apng;
 #endif
@@ -57,8 +57,7 @@ bool FlushTrace(ReplayRun* run) {
     if (!run->trace || run->traceBuffer.empty()) {
         return true;
     }
-    bool ok = std::fwrite(run->traceBuffer.data(), 1, run->traceBuffer.size(), run->trace) ==
-              run->traceBuffer.size();
+    bool ok = std::fwrite(run->traceBuffer.data(), 1, run->traceBuffer.size(), run->trace) == run->traceBuffer.size();
     run->traceBuffer.clear();
     if (!ok) {
         std::fprintf(stderr, "velmora-replay: cannot write the trace %s\n", run->options->tracePath.c_str());
@@ -110,8 +109,7 @@ void RecordFrame(ReplayRun* run) {
     }
 
     const HeadlessFrame& shown = HeadlessLastFrame();
-    ExtractScreen(shown.pixels.empty() ? nullptr : shown.pixels.data(), shown.width, shown.height,
-                  run->screen.data());
+    ExtractScreen(shown.pixels.empty() ? nullptr : shown.pixels.data(), shown.width, shown.height, run->screen.data());
     if (traced) {
         // Many frames repeat the last picture (a still title, a pause); its hash is kept.
         if (!run->haveLastScreen || run->screen != run->lastScreen) {

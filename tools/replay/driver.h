@@ -16,7 +16,7 @@ struct ReplayOptions {
     uint64_t every = 1;      // pictures of every K-th frame
     uint64_t from = 1;       // pictures of frames from .. to only
     uint64_t to = UINT64_MAX;
-    int scale = 1;           // the animated picture's pixels enlarged this many times
+    int scale = 1;  // the animated picture's pixels enlarged this many times
 };
 
 // Reads the script, starts the program in the data folder and runs it to its end. Answers the

@@ -54,7 +54,6 @@ const char USAGE[] =
     "Closing is done as Escape does it: a key-down of Escape after the last frame.\n"
     "\n";  // the trace's field list follows, from TraceFieldsHelp()
 
-
 bool ParseUnsigned(const char* text, uint64_t max, uint64_t* out) {
     std::string_view view(text);
     if (view.empty()) {
@@ -98,9 +97,9 @@ int main(int count, char** commandLine) {
             std::fputs(TraceFieldsHelp().c_str(), stdout);
             return 0;
         }
-        bool known = arg == "--data" || arg == "--clock" || arg == "--input" || arg == "--frames" ||
-                     arg == "--trace" || arg == "--screens" || arg == "--every" || arg == "--apng" ||
-                     arg == "--scale" || arg == "--from" || arg == "--to";
+        bool known = arg == "--data" || arg == "--clock" || arg == "--input" || arg == "--frames" || arg == "--trace" ||
+                     arg == "--screens" || arg == "--every" || arg == "--apng" || arg == "--scale" || arg == "--from" ||
+                     arg == "--to";
         if (!known) {
             return Fail("unknown option " + std::string(arg));
         }

@@ -60,15 +60,15 @@ struct ScriptCheck {
 };
 
 struct ReplayScript {
-    std::vector<ScriptSpan> spans;      // in frame order, without gaps
-    std::vector<ScriptPress> presses;   // in the order they stand
-    uint64_t totalFrames = 0;           // frames the counted lines cover
+    std::vector<ScriptSpan> spans;     // in frame order, without gaps
+    std::vector<ScriptPress> presses;  // in the order they stand
+    uint64_t totalFrames = 0;          // frames the counted lines cover
     bool hasClock = false;
-    uint32_t clock = 0;                 // the last `clock` line's value
-    std::vector<ScriptCheck> checks;    // in the order they stand
-    bool hasStartRecord = false;        // a `Record.dat at the start` comment was read
-    bool startRecordExists = false;     // ... and the file existed then
-    std::string startRecord;            // its bytes
+    uint32_t clock = 0;               // the last `clock` line's value
+    std::vector<ScriptCheck> checks;  // in the order they stand
+    bool hasStartRecord = false;      // a `Record.dat at the start` comment was read
+    bool startRecordExists = false;   // ... and the file existed then
+    std::string startRecord;          // its bytes
 };
 
 // What a frame's input is: held keys and the joystick.

@@ -29,8 +29,8 @@ struct TracePlayer {
 };
 
 struct TraceFrame {
-    uint64_t frame;       // 1 for the first frame
-    uint32_t clock;       // clock reading at which the frame started
+    uint64_t frame;  // 1 for the first frame
+    uint32_t clock;  // clock reading at which the frame started
     int32_t sceneNo;
     int32_t titleState;
     int32_t titlePhase;
@@ -58,10 +58,10 @@ struct TraceFrame {
     int32_t tilesClosed;
     int32_t tilesOpened;
     int32_t tilesExit;
-    std::vector<int32_t> sounds;      // sound ids played since the previous line, in call order
+    std::vector<int32_t> sounds;  // sound ids played since the previous line, in call order
     uint32_t rng;
-    uint64_t screen;                  // FNV-1a of the 320x240 picture shown
-    uint64_t palette;                 // FNV-1a of the 256 display palette entries
+    uint64_t screen;   // FNV-1a of the 320x240 picture shown
+    uint64_t palette;  // FNV-1a of the 256 display palette entries
 };
 
 // The trace's fields by name, in the order each line writes them. The writer and the tool's help both

@@ -59,41 +59,35 @@ struct LineOut {
 }  // namespace
 
 const TraceStateField TRACE_STATE_FIELDS[22] = {
-    {"sceneNo", &TraceFrame::sceneNo, nullptr},
-    {"titleState", &TraceFrame::titleState, nullptr},
-    {"titlePhase", &TraceFrame::titlePhase, nullptr},
-    {"waveTimer", &TraceFrame::waveTimer, nullptr},
-    {"recordValue", &TraceFrame::recordValue, nullptr},
-    {"gameState", &TraceFrame::gameState, nullptr},
-    {"gameSubState", &TraceFrame::gameSubState, nullptr},
-    {"stageResult", &TraceFrame::stageResult, nullptr},
-    {"pauseFlag", nullptr, &TraceFrame::pauseFlag},
-    {"paletteUpdate", nullptr, &TraceFrame::paletteUpdate},
-    {"stageNo", &TraceFrame::stageNo, nullptr},
-    {"lives", &TraceFrame::lives, nullptr},
-    {"lightGauge", &TraceFrame::lightGauge, nullptr},
-    {"exitChance", &TraceFrame::exitChance, nullptr},
-    {"exitRevealed", nullptr, &TraceFrame::exitRevealed},
-    {"cameraX", &TraceFrame::cameraX, nullptr},
-    {"cameraY", &TraceFrame::cameraY, nullptr},
-    {"clearPhase", &TraceFrame::clearPhase, nullptr},
-    {"bannerWidth", &TraceFrame::bannerWidth, nullptr},
-    {"bannerHeight", &TraceFrame::bannerHeight, nullptr},
-    {"deathPhase", &TraceFrame::deathPhase, nullptr},
-    {"deathTimer", &TraceFrame::deathTimer, nullptr},
+    {"sceneNo", &TraceFrame::sceneNo, nullptr},           {"titleState", &TraceFrame::titleState, nullptr},
+    {"titlePhase", &TraceFrame::titlePhase, nullptr},     {"waveTimer", &TraceFrame::waveTimer, nullptr},
+    {"recordValue", &TraceFrame::recordValue, nullptr},   {"gameState", &TraceFrame::gameState, nullptr},
+    {"gameSubState", &TraceFrame::gameSubState, nullptr}, {"stageResult", &TraceFrame::stageResult, nullptr},
+    {"pauseFlag", nullptr, &TraceFrame::pauseFlag},       {"paletteUpdate", nullptr, &TraceFrame::paletteUpdate},
+    {"stageNo", &TraceFrame::stageNo, nullptr},           {"lives", &TraceFrame::lives, nullptr},
+    {"lightGauge", &TraceFrame::lightGauge, nullptr},     {"exitChance", &TraceFrame::exitChance, nullptr},
+    {"exitRevealed", nullptr, &TraceFrame::exitRevealed}, {"cameraX", &TraceFrame::cameraX, nullptr},
+    {"cameraY", &TraceFrame::cameraY, nullptr},           {"clearPhase", &TraceFrame::clearPhase, nullptr},
+    {"bannerWidth", &TraceFrame::bannerWidth, nullptr},   {"bannerHeight", &TraceFrame::bannerHeight, nullptr},
+    {"deathPhase", &TraceFrame::deathPhase, nullptr},     {"deathTimer", &TraceFrame::deathTimer, nullptr},
 };
 
 const TracePlayerField TRACE_PLAYER_FIELDS[5] = {
-    {"x", &TracePlayer::x}, {"y", &TracePlayer::y},           {"vx", &TracePlayer::vx},
+    {"x", &TracePlayer::x},   {"y", &TracePlayer::y},           {"vx", &TracePlayer::vx},
     {"vy", &TracePlayer::vy}, {"facing", &TracePlayer::facing},
 };
 
 const TraceEnemyField TRACE_ENEMY_FIELDS[11] = {
-    {"x", &TraceEnemy::x},         {"y", &TraceEnemy::y},
-    {"facing", &TraceEnemy::facing}, {"wait", &TraceEnemy::wait},
-    {"behaviour", &TraceEnemy::behaviour}, {"appearance", &TraceEnemy::appearance},
-    {"speed", &TraceEnemy::speed}, {"range", &TraceEnemy::range},
-    {"counter", &TraceEnemy::counter}, {"targetX", &TraceEnemy::targetX},
+    {"x", &TraceEnemy::x},
+    {"y", &TraceEnemy::y},
+    {"facing", &TraceEnemy::facing},
+    {"wait", &TraceEnemy::wait},
+    {"behaviour", &TraceEnemy::behaviour},
+    {"appearance", &TraceEnemy::appearance},
+    {"speed", &TraceEnemy::speed},
+    {"range", &TraceEnemy::range},
+    {"counter", &TraceEnemy::counter},
+    {"targetX", &TraceEnemy::targetX},
     {"targetY", &TraceEnemy::targetY},
 };
 

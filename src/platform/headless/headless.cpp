@@ -197,15 +197,13 @@ bool DevRefreshRate(uint32_t* hz) {
     return true;
 }
 
-void DevPresent(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256],
-                bool newFrame) {
+void DevPresent(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256], bool newFrame) {
     HeadlessFrame& frame = Headless.frame;
     frame.width = width;
     frame.height = height;
     frame.pixels.resize(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y) {
-        std::memcpy(frame.pixels.data() + size_t(y) * size_t(width), pixels + size_t(y) * size_t(pitch),
-                    size_t(width));
+        std::memcpy(frame.pixels.data() + size_t(y) * size_t(width), pixels + size_t(y) * size_t(pitch), size_t(width));
     }
     std::memcpy(frame.palette, palette, sizeof(frame.palette));
     if (newFrame) {
@@ -247,11 +245,11 @@ namespace {
 void RecordSoundCall(SndCallOp op, SndBuffer* buffer, int32_t value) {
     HeadlessSoundOp kind = SOUND_PLAY;
     switch (op) {
-        case SND_CALL_PLAY: kind = SOUND_PLAY; break;
-        case SND_CALL_STOP: kind = SOUND_STOP; break;
-        case SND_CALL_SET_POSITION: kind = SOUND_SET_POSITION; break;
-        case SND_CALL_SET_VOLUME: kind = SOUND_SET_VOLUME; break;
-        case SND_CALL_SET_PAN: kind = SOUND_SET_PAN; break;
+    case SND_CALL_PLAY: kind = SOUND_PLAY; break;
+    case SND_CALL_STOP: kind = SOUND_STOP; break;
+    case SND_CALL_SET_POSITION: kind = SOUND_SET_POSITION; break;
+    case SND_CALL_SET_VOLUME: kind = SOUND_SET_VOLUME; break;
+    case SND_CALL_SET_PAN: kind = SOUND_SET_PAN; break;
     }
     Headless.soundCalls.push_back(HeadlessSoundCall{kind, buffer, value});
 }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 #include "platform/device.h"
+#include "platform/display.h"
 #include "platform/input.h"
 #include "platform/sound.h"
-#include "platform/display.h"
 
 // Everything back to its start: both modes offered, 60 Hz, clock 0, no keys, no joystick, no faults,
 // empty queue and records, no hooks.
@@ -64,7 +64,7 @@ struct HeadlessFrame {
     int height;
     std::vector<uint8_t> pixels;  // width * height indices
     PalEntry palette[256];
-    uint64_t presented;           // frames shown so far
+    uint64_t presented;  // frames shown so far
 };
 const HeadlessFrame& HeadlessLastFrame();
 

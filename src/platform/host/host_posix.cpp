@@ -71,9 +71,7 @@ long long HostRead(HostFile file, uint8_t* dest, size_t count, std::string* why)
     return (long long)done;
 }
 
-void HostClose(HostFile file) {
-    ::close(int(file));
-}
+void HostClose(HostFile file) { ::close(int(file)); }
 
 bool HostMayReplace(const std::string& path, HostKeep* keep) {
     // A new file is readable by all and writable by its owner.
@@ -130,17 +128,11 @@ bool HostReplace(const std::string& from, const std::string& to) {
     return true;
 }
 
-void HostRemove(const std::string& path) {
-    ::unlink(path.c_str());
-}
+void HostRemove(const std::string& path) { ::unlink(path.c_str()); }
 
-std::vector<std::string> HostArguments(int argc, char** argv) {
-    return std::vector<std::string>(argv, argv + argc);
-}
+std::vector<std::string> HostArguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
-std::FILE* HostOpenStream(const std::string& path, const char* mode) {
-    return std::fopen(path.c_str(), mode);
-}
+std::FILE* HostOpenStream(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
 int HostSilenceStderr() {
     std::fflush(stderr);
@@ -162,6 +154,4 @@ void HostRestoreStderr(int saved) {
     ::close(saved);
 }
 
-bool HostDesktopSession() {
-    return EnvironmentSays("DISPLAY") || EnvironmentSays("WAYLAND_DISPLAY");
-}
+bool HostDesktopSession() { return EnvironmentSays("DISPLAY") || EnvironmentSays("WAYLAND_DISPLAY"); }

@@ -41,9 +41,9 @@ std::string Narrow(const wchar_t* wide, size_t length) {
 // The system's words for an error code, without the full stop and line end it ends with.
 std::string ErrorText(DWORD code) {
     wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::string text = buffer != nullptr ? Narrow(buffer, length) : std::string();
     LocalFree(buffer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.' || text.back() == ' ')) {
@@ -52,13 +52,9 @@ std::string ErrorText(DWORD code) {
     return text.empty() ? "Windows error " + std::to_string(code) : text;
 }
 
-bool IsMissing(DWORD code) {
-    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
-}
+bool IsMissing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
 
-HANDLE AsHandle(HostFile file) {
-    return reinterpret_cast<HANDLE>(file);
-}
+HANDLE AsHandle(HostFile file) { return reinterpret_cast<HANDLE>(file); }
 
 // Attributes a replaced file carries on; read-only never gets here, and the rest belong to the system.
 constexpr DWORD kKeptAttributes =
@@ -77,8 +73,9 @@ HostOpenResult HostOpenRead(const std::string& path, HostFile* file, uint64_t* s
         *why = "it is a folder";
         return HOST_OPEN_FAILED;
     }
-    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         *why = ErrorText(error);
@@ -110,9 +107,7 @@ long long HostRead(HostFile file, uint8_t* dest, size_t count, std::string* why)
     return (long long)done;
 }
 
-void HostClose(HostFile file) {
-    CloseHandle(AsHandle(file));
-}
+void HostClose(HostFile file) { CloseHandle(AsHandle(file)); }
 
 bool HostMayReplace(const std::string& path, HostKeep* keep) {
     *keep = HostKeep{FILE_ATTRIBUTE_NORMAL, false};
@@ -126,8 +121,9 @@ bool HostMayReplace(const std::string& path, HostKeep* keep) {
     const DWORD notPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
     if ((attributes & (notPlain | FILE_ATTRIBUTE_READONLY)) != 0) return false;
     // The file's permissions may still forbid writing it: ask the system to open it so, touching nothing.
-    const HANDLE probe = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE probe =
+        CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe == INVALID_HANDLE_VALUE) return false;
     CloseHandle(probe);
     const DWORD kept = attributes & kKeptAttributes;
@@ -213,8 +209,8 @@ std::FILE* HostOpenStream(const std::string& path, const char* mode) {
         return _wfopen(widePath.c_str(), wideMode.c_str());
     }
     // The C library here does not know "x": the file is created only if it is new, then opened as a stream.
-    const HANDLE handle =
-        CreateFileW(widePath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(widePath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = GetLastError() == ERROR_FILE_EXISTS ? EEXIST : EACCES;
         return nullptr;
@@ -249,6 +245,4 @@ void HostRestoreStderr(int saved) {
     _close(saved);
 }
 
-bool HostDesktopSession() {
-    return true;
-}
+bool HostDesktopSession() { return true; }

@@ -116,9 +116,7 @@ void DevAudioUnlock() {
     }
 }
 
-int SdlAudioRate() {
-    return DeviceRate;
-}
+int SdlAudioRate() { return DeviceRate; }
 
 SdlAudioTiming SdlAudioTimings() {
     DevAudioLock();

@@ -90,13 +90,9 @@ void ClockWait(uint32_t ms) {
     LastWakeNs = MonotonicNs();
 }
 
-int64_t SdlMonotonicNs() {
-    return MonotonicNs();
-}
+int64_t SdlMonotonicNs() { return MonotonicNs(); }
 
-int64_t SdlClockLastWakeNs() {
-    return LastWakeNs;
-}
+int64_t SdlClockLastWakeNs() { return LastWakeNs; }
 
 void ClockBeginPeriod() {}
 

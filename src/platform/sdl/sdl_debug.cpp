@@ -55,6 +55,4 @@ std::vector<std::string> SdlDebugTrail() {
     return std::vector<std::string>(Trail.begin(), Trail.end());
 }
 
-void SdlNotice(const std::string& text) {
-    WriteLine(text);
-}
+void SdlNotice(const std::string& text) { WriteLine(text); }

@@ -100,16 +100,16 @@ bool SdlSaveScreenshot(std::string* savedPath);
 
 // The flight recorder (user_data/last-run.replay, a velmora-replay script). It runs from the window's
 // creation to its end, and only where a user_data folder exists (the game's data folder).
-void SdlRecordStart();                                        // DevWindowCreate: a new file
-void SdlRecordStop();                                         // DevWindowDestroy: the rest written out
-void SdlRecordClock(uint32_t now);                            // ClockNow: the first reading is the seed
-void SdlRecordKey(KeyCode key, bool down);                    // KeyIsDown's answer
+void SdlRecordStart();                                            // DevWindowCreate: a new file
+void SdlRecordStop();                                             // DevWindowDestroy: the rest written out
+void SdlRecordClock(uint32_t now);                                // ClockNow: the first reading is the seed
+void SdlRecordKey(KeyCode key, bool down);                        // KeyIsDown's answer
 void SdlRecordJoystick(bool present, const JoyReading& reading);  // JoyRead's answer for the first joystick
-void SdlRecordPress(KeyCode key);                             // a key-down posted to the game
-void SdlRecordPaint();                                        // a repaint request posted to the game
-void SdlRecordFrameEnd();                                     // DevPresent of a new picture
-uint64_t SdlRecordFrames();                                   // frames recorded so far
-void SdlRecordNote(const std::string& text);                  // a comment line
+void SdlRecordPress(KeyCode key);                                 // a key-down posted to the game
+void SdlRecordPaint();                                            // a repaint request posted to the game
+void SdlRecordFrameEnd();                                         // DevPresent of a new picture
+uint64_t SdlRecordFrames();                                       // frames recorded so far
+void SdlRecordNote(const std::string& text);                      // a comment line
 
 // velmora --replay FILE (sdl_playback.cpp): the game plays a recording instead of the player's keys, in
 // a copy of its data folder. PlatformMain reads the script before it looks for the data (false with
@@ -119,11 +119,11 @@ void SdlRecordNote(const std::string& text);                  // a comment line
 bool SdlPlaybackLoad(const char* path, std::string* problem);
 bool SdlPlaybackBegin(std::string* problem);
 int SdlPlaybackEnd(int status, std::string* problem);
-bool SdlPlaying();                                      // between Begin and End
-uint32_t SdlPlaybackClock(uint32_t now);                // ClockNow: the reading the game gets
-bool SdlPlaybackKey(KeyCode key);                       // KeyIsDown while playing
-bool SdlPlaybackJoystick(int index, JoyReading* out);   // JoyRead while playing
-bool SdlPlaybackTakesKey(KeyCode key, bool repeat);     // a key-down from the keyboard: true when the
-                                                        // playback takes it away from the game
-bool SdlPlaybackActive(bool focused);                   // focus changes: whether the game may run
-void SdlPlaybackFrameEnd();                             // SdlRecordFrameEnd: a picture was shown
+bool SdlPlaying();                                     // between Begin and End
+uint32_t SdlPlaybackClock(uint32_t now);               // ClockNow: the reading the game gets
+bool SdlPlaybackKey(KeyCode key);                      // KeyIsDown while playing
+bool SdlPlaybackJoystick(int index, JoyReading* out);  // JoyRead while playing
+bool SdlPlaybackTakesKey(KeyCode key, bool repeat);    // a key-down from the keyboard: true when the
+                                                       // playback takes it away from the game
+bool SdlPlaybackActive(bool focused);                  // focus changes: whether the game may run
+void SdlPlaybackFrameEnd();                            // SdlRecordFrameEnd: a picture was shown

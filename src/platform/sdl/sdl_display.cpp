@@ -195,9 +195,10 @@ bool UploadShown() {
         return false;
     }
     for (int y = 0; y < ShownHeight; ++y) {
-        ConvertRow(ShownPixels.data() + static_cast<size_t>(y) * ShownWidth,
-                   reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + static_cast<ptrdiff_t>(y) * texturePitch),
-                   ShownWidth);
+        ConvertRow(
+            ShownPixels.data() + static_cast<size_t>(y) * ShownWidth,
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + static_cast<ptrdiff_t>(y) * texturePitch),
+            ShownWidth);
     }
     SDL_UnlockTexture(Frame);
     return true;
@@ -220,9 +221,7 @@ void DrawTexture() {
 
 // ---- The surface path ----
 
-bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 // The shown picture onto the window's surface: its `changed` part (in picture pixels), or with `whole`,
 // or when the surface or the picture's place is new, the whole window.
@@ -356,9 +355,7 @@ bool SdlSoftwareRasteriser(const char* glRenderer) {
     return false;
 }
 
-SdlPresentPath SdlPresentPathInUse() {
-    return Path;
-}
+SdlPresentPath SdlPresentPathInUse() { return Path; }
 
 void SdlRedraw() {
     if (Path == SDL_PRESENT_TEXTURE) {
@@ -484,8 +481,7 @@ bool DevRefreshRate(uint32_t* hz) {
     return true;
 }
 
-void DevPresent(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256],
-                bool newFrame) {
+void DevPresent(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256], bool newFrame) {
     // A palette change alone recolours every pixel just the same; a new picture ends a frame.
     if (newFrame) {
         SdlRecordFrameEnd();
@@ -514,6 +510,4 @@ void DevPresent(const uint8_t* pixels, int width, int height, int pitch, const P
     }
 }
 
-void DevDisplayClose() {
-    SdlDisplayDestroy();
-}
+void DevDisplayClose() { SdlDisplayDestroy(); }

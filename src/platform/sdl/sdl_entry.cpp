@@ -146,7 +146,8 @@ std::string Help() {
         return !folder.empty() && HoldsGameData(folder) ? "holds the data" : "no data";
     };
     std::string help =
-        "Velmora " VELMORA_VERSION ": a small dark action game. Walk a stage that wraps around at its edges\n"
+        "Velmora " VELMORA_VERSION
+        ": a small dark action game. Walk a stage that wraps around at its edges\n"
         "by the light of your lamp, open a hundred chests looking for the exit, and flee the ghosts.\n\n" +
         Usage() + "\nOptions:\n";
     for (const OptionRow& row : kOptions) {
@@ -159,8 +160,12 @@ std::string Help() {
         "\n"
         "Data: the pictures, sounds and stages (the folders bmp, wave and data) and Setting.ini are read\n"
         "from the working folder when it holds them, otherwise from the folder of the program:\n"
-        "  working folder:   " + here + " (" + holds(here) + ")\n"
-        "  program's folder: " + (program.empty() ? "(unknown)" : program) + " (" + holds(program) + ")\n"
+        "  working folder:   " +
+        here + " (" + holds(here) +
+        ")\n"
+        "  program's folder: " +
+        (program.empty() ? "(unknown)" : program) + " (" + holds(program) +
+        ")\n"
         "The installed launcher starts the game in the player's own folder,\n"
         "${XDG_DATA_HOME:-~/.local/share}/velmora.\n"
         "\n"
@@ -226,9 +231,11 @@ bool EnterDataFolder(std::string* problem) {
                    ", but that folder cannot be entered (" + error.message() + ").";
         return false;
     }
-    *problem = "Velmora could not start: its data (the folders bmp, wave and data) is neither in the working "
-               "folder " + here + " nor beside the program in " + (program.empty() ? "(unknown)" : program) +
-               ". Start it from the folder that holds its data, or install it with cmake --install.";
+    *problem =
+        "Velmora could not start: its data (the folders bmp, wave and data) is neither in the working "
+        "folder " +
+        here + " nor beside the program in " + (program.empty() ? "(unknown)" : program) +
+        ". Start it from the folder that holds its data, or install it with cmake --install.";
     return false;
 }
 

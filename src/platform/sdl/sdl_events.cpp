@@ -4,9 +4,9 @@
 // game.
 #include <string>
 #include "platform/device.h"
-#include "platform/window.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_present.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -22,30 +22,21 @@ void WindowEvent(const SDL_WindowEvent& event) {
     }
     switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_RESTORED:
-        WinPostMessage(MSG_ACTIVATEAPP, 0, SdlPlaybackActive(true) ? 1 : 0);
-        break;
+    case SDL_WINDOWEVENT_RESTORED: WinPostMessage(MSG_ACTIVATEAPP, 0, SdlPlaybackActive(true) ? 1 : 0); break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-    case SDL_WINDOWEVENT_MINIMIZED:
-        WinPostMessage(MSG_ACTIVATEAPP, 0, SdlPlaybackActive(false) ? 1 : 0);
-        break;
-    case SDL_WINDOWEVENT_CLOSE:
-        WinPostMessage(MSG_CLOSE, 0, 0);
-        break;
+    case SDL_WINDOWEVENT_MINIMIZED: WinPostMessage(MSG_ACTIVATEAPP, 0, SdlPlaybackActive(false) ? 1 : 0); break;
+    case SDL_WINDOWEVENT_CLOSE: WinPostMessage(MSG_CLOSE, 0, 0); break;
     case SDL_WINDOWEVENT_EXPOSED:
         SdlRedraw();
         SdlRecordPaint();
         WinPostMessage(MSG_PAINT, 0, 0);
         break;
-    case SDL_WINDOWEVENT_MOVED:
-        WinPostMessage(MSG_MOVE, 0, 0);
-        break;
+    case SDL_WINDOWEVENT_MOVED: WinPostMessage(MSG_MOVE, 0, 0); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         // The bars change with the window's shape; the picture is fitted again at once.
         SdlRedraw();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -59,12 +50,8 @@ void Screenshot() {
 
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT:
-        WinPostMessage(MSG_CLOSE, 0, 0);
-        break;
-    case SDL_WINDOWEVENT:
-        WindowEvent(event.window);
-        break;
+    case SDL_QUIT: WinPostMessage(MSG_CLOSE, 0, 0); break;
+    case SDL_WINDOWEVENT: WindowEvent(event.window); break;
     case SDL_KEYDOWN:
         if (IsFullscreenToggle(event.key.keysym)) {
             if (event.key.repeat == 0) {
@@ -87,9 +74,7 @@ void HandleEvent(const SDL_Event& event) {
             }
         }
         break;
-    default:
-        SdlInputEvent(event);
-        break;
+    default: SdlInputEvent(event); break;
     }
 }
 

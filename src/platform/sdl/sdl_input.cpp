@@ -121,20 +121,11 @@ void CloseJoystick(SDL_JoystickID id) {
 
 void SdlInputEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_CONTROLLERDEVICEADDED:
-        OpenController(event.cdevice.which);
-        break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        CloseController(event.cdevice.which);
-        break;
-    case SDL_JOYDEVICEADDED:
-        OpenJoystick(event.jdevice.which);
-        break;
-    case SDL_JOYDEVICEREMOVED:
-        CloseJoystick(event.jdevice.which);
-        break;
-    default:
-        break;
+    case SDL_CONTROLLERDEVICEADDED: OpenController(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: CloseController(event.cdevice.which); break;
+    case SDL_JOYDEVICEADDED: OpenJoystick(event.jdevice.which); break;
+    case SDL_JOYDEVICEREMOVED: CloseJoystick(event.jdevice.which); break;
+    default: break;
     }
 }
 

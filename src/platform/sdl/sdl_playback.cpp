@@ -33,21 +33,21 @@ namespace fs = std::filesystem;
 
 struct Playback {
     bool on = false;
-    std::string name;           // the script's path as given
+    std::string name;  // the script's path as given
     ReplayScript script;
-    fs::path home;              // the data folder the copy was made from
-    fs::path copy;              // the copy; empty until made
+    fs::path home;  // the data folder the copy was made from
+    fs::path copy;  // the copy; empty until made
     bool clockSet = false;
-    uint32_t clockOffset = 0;   // added to every real reading
-    uint64_t frame = 1;         // the frame being played (frames count from 1)
-    size_t nextPress = 0;       // the first press not yet posted
-    size_t nextCheck = 0;       // the first check not yet made
-    size_t checked = 0;         // checks that matched
-    bool asked = false;         // the game read the keys or the joystick in this frame
-    bool ended = false;         // the script was played to its end and the game told to close
-    uint64_t differsAt = 0;     // the frame whose picture differed from the recording, 0 if none
-    bool focused = true;        // the window has the keyboard (it is activated when made)
-    bool paused = false;        // Space paused the playback
+    uint32_t clockOffset = 0;  // added to every real reading
+    uint64_t frame = 1;        // the frame being played (frames count from 1)
+    size_t nextPress = 0;      // the first press not yet posted
+    size_t nextCheck = 0;      // the first check not yet made
+    size_t checked = 0;        // checks that matched
+    bool asked = false;        // the game read the keys or the joystick in this frame
+    bool ended = false;        // the script was played to its end and the game told to close
+    uint64_t differsAt = 0;    // the frame whose picture differed from the recording, 0 if none
+    bool focused = true;       // the window has the keyboard (it is activated when made)
+    bool paused = false;       // Space paused the playback
 };
 
 Playback Play;
@@ -74,9 +74,8 @@ bool Matches(uint64_t frame) {
         int height = 0;
         PalEntry palette[256];
         const ScriptCheck& check = checks[Play.nextCheck++];
-        if (!SdlShownPicture(&pixels, &width, &height, palette) || width != SCREEN_WIDTH ||
-            height != SCREEN_HEIGHT || ScreenHash(pixels.data()) != check.screen ||
-            PaletteHash(palette) != check.palette) {
+        if (!SdlShownPicture(&pixels, &width, &height, palette) || width != SCREEN_WIDTH || height != SCREEN_HEIGHT ||
+            ScreenHash(pixels.data()) != check.screen || PaletteHash(palette) != check.palette) {
             same = false;
         } else {
             ++Play.checked;
@@ -115,7 +114,7 @@ void KeepScreenshots() {
             continue;
         }
         const fs::path to = fs::is_directory(Play.home / "user_data", error) ? Play.home / "user_data" / "screenshots"
-                                                                              : Play.home / "screenshots";
+                                                                             : Play.home / "screenshots";
         fs::create_directories(to, error);
         for (const fs::directory_entry& shot : fs::directory_iterator(from, error)) {
             if (!fs::exists(to / shot.path().filename(), error)) {
@@ -214,9 +213,8 @@ int SdlPlaybackEnd(int status, std::string* problem) {
         return status == 0 ? 1 : status;
     }
     if (status == 0) {
-        std::string checks = Play.checked > 0 ? " (" + std::to_string(Play.checked) +
-                                                    " recorded pictures checked, all the same)"
-                                              : "";
+        std::string checks =
+            Play.checked > 0 ? " (" + std::to_string(Play.checked) + " recorded pictures checked, all the same)" : "";
         if (Play.ended) {
             std::printf("velmora: the replay of %s ended after frame %llu%s.\n", Play.name.c_str(),
                         static_cast<unsigned long long>(total), checks.c_str());
@@ -229,9 +227,7 @@ int SdlPlaybackEnd(int status, std::string* problem) {
     return status;
 }
 
-bool SdlPlaying() {
-    return Play.on;
-}
+bool SdlPlaying() { return Play.on; }
 
 uint32_t SdlPlaybackClock(uint32_t now) {
     if (!Play.on) {

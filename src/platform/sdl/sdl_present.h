@@ -33,8 +33,7 @@ SDL_Rect SdlPictureRect(int outputWidth, int outputHeight, bool wholeScale);
 // With `part`, only the output pixels that show source pixels inside it are drawn. Answers the part of
 // the area drawn (empty when none).
 SDL_Rect SdlScaleIndexed(const uint8_t* pixels, int width, int height, int pitch, const uint32_t colours[256],
-                         uint8_t* dest, int destPitch, int destWidth, int destHeight,
-                         const SDL_Rect* part = nullptr);
+                         uint8_t* dest, int destPitch, int destWidth, int destHeight, const SDL_Rect* part = nullptr);
 
 // The smallest rectangle holding every pixel where `pixels` (rows `pitch` bytes apart) differ from
 // `before` (the same size, rows `width` bytes apart); empty when they are the same.

@@ -56,15 +56,15 @@ struct Recorder {
     std::FILE* file = nullptr;  // open while recording
     bool full = false;          // the size limit was reached: nothing more is added
     bool clockSeen = false;
-    std::string pending;        // lines not yet written out
-    size_t written = 0;         // bytes in the file
-    FrameInput current;         // this frame's answers so far
-    bool asked = false;         // the game read the keyboard or the joystick this frame
-    bool paintPosted = false;   // a repaint request went to the game since the last frame
-    FrameInput run;             // the frames counted but not yet written
+    std::string pending;       // lines not yet written out
+    size_t written = 0;        // bytes in the file
+    FrameInput current;        // this frame's answers so far
+    bool asked = false;        // the game read the keyboard or the joystick this frame
+    bool paintPosted = false;  // a repaint request went to the game since the last frame
+    FrameInput run;            // the frames counted but not yet written
     uint64_t runLength = 0;
-    uint64_t frames = 0;        // frames of the run so far
-    uint64_t kept = 0;          // frames the written lines cover
+    uint64_t frames = 0;  // frames of the run so far
+    uint64_t kept = 0;    // frames the written lines cover
     uint64_t sinceFlush = 0;
 };
 
@@ -134,8 +134,8 @@ void NoteShownPicture(uint64_t frame) {
         return;
     }
     CloseRun();
-    Add("# frame " + std::to_string(frame) + " shows screen " + HashHex(ScreenHash(pixels.data())) +
-        " palette " + HashHex(PaletteHash(palette)) + "\n");
+    Add("# frame " + std::to_string(frame) + " shows screen " + HashHex(ScreenHash(pixels.data())) + " palette " +
+        HashHex(PaletteHash(palette)) + "\n");
 }
 
 // "# Record.dat at the start: HEX" (or "none"): the record the run began with, which the title shows.
@@ -186,7 +186,8 @@ void SdlRecordStart() {
         DebugOut((std::string("flight recorder: cannot create ") + kPath + ": " + std::strerror(errno)).c_str());
         return;
     }
-    Add("# Velmora flight recorder: the last run of the game, started " + LocalTime() + ".\n"
+    Add("# Velmora flight recorder: the last run of the game, started " + LocalTime() +
+        ".\n"
         "# Replay it on a copy of the data folder as it was when the run started:\n"
         "#   velmora-replay --data COPY --input last-run.replay --trace trace.jsonl\n"
         "# \"N keys joy=X,Y,B\": what the keyboard and the joystick answered for N frames;\n"
@@ -252,9 +253,7 @@ void SdlRecordPress(KeyCode key) {
     Add(std::string("press ") + name + "\n");
 }
 
-void SdlRecordPaint() {
-    Rec.paintPosted = true;
-}
+void SdlRecordPaint() { Rec.paintPosted = true; }
 
 void SdlRecordFrameEnd() {
     SdlPlaybackFrameEnd();
@@ -286,9 +285,7 @@ void SdlRecordFrameEnd() {
     }
 }
 
-uint64_t SdlRecordFrames() {
-    return Rec.frames;
-}
+uint64_t SdlRecordFrames() { return Rec.frames; }
 
 void SdlRecordNote(const std::string& text) {
     if (Rec.file == nullptr) {

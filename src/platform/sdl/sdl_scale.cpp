@@ -48,7 +48,8 @@ const ColumnMap& ColumnsFor(int sourceWidth, int outputWidth) {
         }
         map.starts.assign(static_cast<size_t>(sourceWidth) + 1, 0);
         for (int x = 0; x < sourceWidth; ++x) {
-            map.starts[static_cast<size_t>(x) + 1] = map.starts[static_cast<size_t>(x)] + map.runs[static_cast<size_t>(x)];
+            map.starts[static_cast<size_t>(x) + 1] =
+                map.starts[static_cast<size_t>(x)] + map.runs[static_cast<size_t>(x)];
         }
     }
     return map;
@@ -190,8 +191,9 @@ SDL_Rect SdlScaleIndexed(const uint8_t* pixels, int width, int height, int pitch
             // A row the same as the one made (each row twice in the doubled 640x480 picture) is not made
             // again.
             const uint8_t* sourceRow = pixels + static_cast<ptrdiff_t>(from) * pitch + source.x;
-            const bool same = made >= 0 && std::memcmp(sourceRow, pixels + static_cast<ptrdiff_t>(made) * pitch + source.x,
-                                                       static_cast<size_t>(source.w)) == 0;
+            const bool same =
+                made >= 0 && std::memcmp(sourceRow, pixels + static_cast<ptrdiff_t>(made) * pitch + source.x,
+                                         static_cast<size_t>(source.w)) == 0;
             if (!same) {
                 ScaleRow(sourceRow - source.x, source.x, source.x + source.w, columns.runs.data(), colours, row.data());
             }

@@ -19,15 +19,13 @@ constexpr size_t kMostBytes = 64;
 bool WholeScale;
 
 bool FolderExists(const char* path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
 
-std::string SdlScaleChoiceText(bool wholeScale) {
-    return wholeScale ? "whole\n" : "fill\n";
-}
+std::string SdlScaleChoiceText(bool wholeScale) { return wholeScale ? "whole\n" : "fill\n"; }
 
 bool SdlParseScaleChoice(const std::string& text, bool* wholeScale) {
     std::string word = text;
@@ -44,9 +42,7 @@ bool SdlParseScaleChoice(const std::string& text, bool* wholeScale) {
     return false;
 }
 
-bool SdlWholeScale() {
-    return WholeScale;
-}
+bool SdlWholeScale() { return WholeScale; }
 
 void SdlLoadScaleChoice() {
     WholeScale = false;

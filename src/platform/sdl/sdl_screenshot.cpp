@@ -32,9 +32,7 @@ std::string StampNow() {
 }
 
 // Creates the file only when no file of that name exists ("x"): an existing one is never truncated.
-std::FILE* CreateNew(const std::string& path) {
-    return HostOpenStream(path, "wbx");
-}
+std::FILE* CreateNew(const std::string& path) { return HostOpenStream(path, "wbx"); }
 
 }  // namespace
 

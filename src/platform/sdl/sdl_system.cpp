@@ -30,8 +30,8 @@ bool InvisibleVideoUnasked() {
     if (driver == nullptr) {
         return false;
     }
-    const bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
-                           std::strcmp(driver, "evdev") == 0;
+    const bool invisible =
+        std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "evdev") == 0;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     return invisible && (asked == nullptr || std::strstr(asked, driver) == nullptr);
 }
@@ -44,9 +44,7 @@ SdlQuietErrors::SdlQuietErrors() {
     }
 }
 
-SdlQuietErrors::~SdlQuietErrors() {
-    HostRestoreStderr(saved_);
-}
+SdlQuietErrors::~SdlQuietErrors() { HostRestoreStderr(saved_); }
 
 bool SdlAcquire(uint32_t subsystems) {
     if (Users == 0) {
@@ -100,8 +98,6 @@ void SdlRelease(uint32_t subsystems) {
     }
 }
 
-bool DevFault(FaultPoint) {
-    return false;
-}
+bool DevFault(FaultPoint) { return false; }
 
 void DevFileReplaced(const char*) {}

@@ -16,7 +16,7 @@ constexpr uint32_t kVideoSystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 // Room left around a window for its frame and the desktop's panels.
 constexpr int kWindowMargin = 64;
 
-int BaseWidth = 320;   // the client size the game asked for: the unit of the windowed sizes
+int BaseWidth = 320;  // the client size the game asked for: the unit of the windowed sizes
 int BaseHeight = 240;
 bool ControllersOpen;  // the game controller subsystem is held by the window
 int CursorCount;       // the cursor's display count: shown while 0 or more
@@ -52,8 +52,8 @@ void WindowedSize(int* width, int* height) {
     if (SDL_GetDisplayUsableBounds(CurrentDisplay(), &usable) != 0) {
         SDL_ClearError();
     }
-    const int scale = std::max(1, std::min((usable.w - kWindowMargin) / BaseWidth,
-                                           (usable.h - kWindowMargin) / BaseHeight));
+    const int scale =
+        std::max(1, std::min((usable.w - kWindowMargin) / BaseWidth, (usable.h - kWindowMargin) / BaseHeight));
     *width = BaseWidth * scale;
     *height = BaseHeight * scale;
 }

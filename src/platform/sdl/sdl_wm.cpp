@@ -2,8 +2,8 @@
 // SDL waits a tenth of a second for the answer every time the window goes in or out of full screen;
 // the window asks here first whether anyone is there to answer. Without X (Windows), the desktop itself
 // always manages the window.
-#include <SDL.h>
 #include "platform/sdl/sdl_wm.h"
+#include <SDL.h>
 
 #ifdef VELMORA_X11
 #include <SDL_syswm.h>
@@ -32,8 +32,8 @@ bool SdlWindowManagerRuns(SDL_Window* window) {
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                                          &type, &format, &count, &after, &data);
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data);
     bool named = false;
     if (status == Success && type == XA_WINDOW && format == 32 && count == 1 && data != nullptr) {
         // Format 32 properties come back as an array of longs.
@@ -47,7 +47,5 @@ bool SdlWindowManagerRuns(SDL_Window* window) {
     return named;
 }
 #else
-bool SdlWindowManagerRuns(SDL_Window*) {
-    return true;
-}
+bool SdlWindowManagerRuns(SDL_Window*) { return true; }
 #endif

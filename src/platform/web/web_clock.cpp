@@ -12,8 +12,10 @@
 // milliseconds, modulo 2^32, so the course differs from visit to visit.
 EM_JS(double, PageClockStart, (), {
     const asked = VelmoraPage.clockStart();
-    return asked !== null ? asked : Math.floor((performance.timeOrigin || Date.now() - performance.now()) +
-                                               performance.now()) % 4294967296;
+    return asked != = null
+                          ? asked
+                          : Math.floor((performance.timeOrigin || Date.now() - performance.now()) + performance.now()) %
+                                4294967296;
 });
 
 // Suspends the game until the page's clock reaches `due`, giving the page at least one turn.

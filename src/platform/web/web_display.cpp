@@ -10,9 +10,8 @@
 #include "platform/device.h"
 
 // rgba null: the picture is unchanged. newFrame: a frame of the game ends with this picture.
-EM_JS(void, PagePresent, (const uint32_t* rgba, int width, int height, int newFrame), {
-    VelmoraPage.present(rgba, width, height, newFrame !== 0);
-});
+EM_JS(void, PagePresent, (const uint32_t* rgba, int width, int height, int newFrame),
+      { VelmoraPage.present(rgba, width, height, newFrame != = 0); });
 
 namespace {
 
@@ -56,8 +55,7 @@ bool DevRefreshRate(uint32_t*) {
     return false;
 }
 
-void DevPresent(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256],
-                bool newFrame) {
+void DevPresent(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256], bool newFrame) {
     if (pixels == nullptr || palette == nullptr || width <= 0 || height <= 0 || pitch < width) return;
     const bool recoloured = !SameColours(palette, ShownPalette) || ShownPixels.empty();
     if (!recoloured && SameAsShown(pixels, width, height, pitch)) {
@@ -67,8 +65,8 @@ void DevPresent(const uint8_t* pixels, int width, int height, int pitch, const P
     if (recoloured) {
         std::memcpy(ShownPalette, palette, sizeof ShownPalette);
         for (int i = 0; i < 256; ++i) {
-            ColourTable[i] = 0xFF000000u | uint32_t(palette[i].blue) << 16 | uint32_t(palette[i].green) << 8 |
-                             palette[i].red;
+            ColourTable[i] =
+                0xFF000000u | uint32_t(palette[i].blue) << 16 | uint32_t(palette[i].green) << 8 | palette[i].red;
         }
     }
     const size_t count = size_t(width) * size_t(height);

@@ -17,7 +17,7 @@ EM_JS(void, WakeWaitingLoop, (), {
     if (Module.velmoraWake) Module.velmoraWake();
 });
 EM_ASYNC_JS(void, SleepUntilWoken, (), {
-    await new Promise(resolve => { Module.velmoraWake = resolve; });
+    await new Promise(resolve = > { Module.velmoraWake = resolve; });
     Module.velmoraWake = null;
 });
 
@@ -52,8 +52,8 @@ KeyCode GameKey(const EmscriptenKeyboardEvent& event) {
     const char* key = event.key;
     if (Is(key, "z") || Is(key, "Z")) return KEY_Z;
     if (Is(key, "x") || Is(key, "X")) return KEY_X;
-    const bool latinLetter = key[0] != 0 && key[1] == 0 &&
-                             ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'));
+    const bool latinLetter =
+        key[0] != 0 && key[1] == 0 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'));
     if (!latinLetter) {
         if (Is(code, "KeyZ")) return KEY_Z;
         if (Is(code, "KeyX")) return KEY_X;
@@ -147,8 +147,7 @@ void WebEventsStart() {
     Listening = true;
     std::memset(HeldBy, 0, sizeof HeldBy);
     EmscriptenVisibilityChangeEvent visibility;
-    PageVisible =
-        emscripten_get_visibility_status(&visibility) != EMSCRIPTEN_RESULT_SUCCESS || !visibility.hidden;
+    PageVisible = emscripten_get_visibility_status(&visibility) != EMSCRIPTEN_RESULT_SUCCESS || !visibility.hidden;
     PageFocused = PageHasFocus() != 0;
     // The window is made active (WinCreate queues that after this); a page opened behind another
     // window or in a tab not shown is told otherwise when the loop first looks at its messages.

@@ -13,26 +13,29 @@ EM_ASYNC_JS(int, MountUserData, (), {
     } catch (e) {
         return 0;
     }
-    return await new Promise(resolve => FS.syncfs(true, error => resolve(error ? 0 : 1)));
+    return await new Promise(resolve = > FS.syncfs(true, error = > resolve(error ? 0 : 1)));
 });
 
 // Writes the folder back to IndexedDB. A write asked for while one is under way follows it, so the last
 // state always reaches the store; the page hears when all are done (its tests wait for that).
 EM_JS(void, SaveUserData, (), {
-    const state = Module.velmoraSaving || (Module.velmoraSaving = {running: false, again: false});
+    const state = Module.velmoraSaving || (Module.velmoraSaving = {running : false, again : false});
     if (state.running) {
         state.again = true;
         return;
     }
-    const run = () => {
+    const run = () = > {
         state.running = true;
         state.again = false;
-        FS.syncfs(false, error => {
-            state.running = false;
-            if (error) VelmoraPage.debug('user_data could not be kept in this browser: ' + error);
-            if (state.again) run();
-            else VelmoraPage.userDataSaved(!error);
-        });
+        FS.syncfs(
+            false, error = > {
+                state.running = false;
+                if (error) VelmoraPage.debug('user_data could not be kept in this browser: ' + error);
+                if (state.again)
+                    run();
+                else
+                    VelmoraPage.userDataSaved(!error);
+            });
     };
     run();
 });

@@ -24,7 +24,7 @@ EM_JS(int, PageGamepad, (int index, double* axes, int* buttons), {
     let seen = 0;
     for (const pad of pads) {
         if (!pad || !pad.connected) continue;
-        if (seen++ !== index) continue;
+        if (seen++ != = index) continue;
         HEAPF64[axes >> 3] = pad.axes.length > 0 ? pad.axes[0] : 0;
         HEAPF64[(axes >> 3) + 1] = pad.axes.length > 1 ? pad.axes[1] : 0;
         let bits = 0;
@@ -32,7 +32,7 @@ EM_JS(int, PageGamepad, (int index, double* axes, int* buttons), {
             if (pad.buttons[i].pressed) bits |= 1 << i;
         }
         HEAP32[buttons >> 2] = bits;
-        return pad.mapping === 'standard' ? 2 : 1;
+        return pad.mapping == = 'standard' ? 2 : 1;
     }
     return 0;
 });
