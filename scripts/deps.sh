@@ -13,7 +13,7 @@ case "${1:-native}" in
     packages=(
       build-essential cmake pkg-config
       libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-      clang libclang-rt-14-dev
+      clang clang-format libclang-rt-14-dev
       xvfb xauth x11-utils xdotool openbox imagemagick sox python3 python3-pil
     ) ;;
   web)
