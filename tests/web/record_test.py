@@ -41,10 +41,10 @@ class RecordAcrossReloads(browser.PageTest):
     def still_title(self, record, what):
         """Waits for the title, ends its ripple with Z and compares it with the native game's."""
         driver = self.driver
-        browser.wait_for(lambda: browser.stats(driver, "frameStarts") >= 60, 30, "the title")
+        browser.wait_frames(driver, 60, "the title")
         browser.hold(driver, "z")
         expected = browser.reference_title(record)
-        browser.wait_for(lambda: browser.screen(driver) == expected, 5, what)
+        browser.wait_for_picture(driver, lambda picture: picture == expected, what)
 
     def stored(self):
         return self.driver.execute_script(f"""
@@ -59,7 +59,8 @@ class RecordAcrossReloads(browser.PageTest):
         browser.hold(driver, "z")
         browser.ActionChains(driver).key_down(Keys.ARROW_LEFT).perform()
         try:
-            browser.wait_for(lambda: browser.stats(driver, "userDataSaves") >= 1, 120,
+            # 3247 frames of play: well within the safety time, even on a busy machine.
+            browser.wait_for(lambda: browser.stats(driver, "userDataSaves") >= 1,
                              "the lost game's record to be written and kept")
         finally:
             browser.ActionChains(driver).key_up(Keys.ARROW_LEFT).perform()
