@@ -2,3 +2,6 @@
 #pragma once
 struct SDL_Window;
 unsigned long X11WindowOf(SDL_Window* window);
+// True once the X server shows the window (it is mapped and viewable). The question is a round trip, so
+// every event the server sent before it is then waiting in SDL's connection.
+bool X11WindowViewable(SDL_Window* window);
