@@ -2,11 +2,13 @@
 // turn, a write the system refuses after the temporary file exists, and a process killed at random
 // moments while it saves over and over.
 #ifndef _WIN32
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 #endif
 
 #include <random>
@@ -111,15 +113,36 @@ TEST_F(RecordSafety, AProcessKilledWhileSavingLeavesACompleteOldOrNewRecord) {
     constexpr int kRounds = 40;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
+        int saved[2];
+        ASSERT_EQ(pipe(saved), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Saves records 1..127 in turn until killed, and never outlives the test.
+            // Saves records 1..127 in turn until killed, and never outlives the test. It says when its
+            // first save is done, so that every round has one, however late the child is started.
             prctl(PR_SET_PDEATHSIG, SIGKILL);
+            close(saved[0]);
             for (uint32_t i = uint32_t(round) * 7u;; ++i) {
                 Save(i % 127u + 1u);
+                if (saved[1] >= 0) {
+                    const char done = 1;
+                    (void)!write(saved[1], &done, 1);
+                    close(saved[1]);
+                    saved[1] = -1;
+                }
             }
         }
+        close(saved[1]);
+        pollfd first{saved[0], POLLIN, 0};
+        char done = 0;
+        const bool told = poll(&first, 1, 120 * 1000) == 1 && read(saved[0], &done, 1) == 1;
+        close(saved[0]);
+        if (!told) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        ASSERT_TRUE(told) << "waited 120 s in vain for the child's first save";
+        // Then a kill at a random moment of the saves that follow.
         const long us = delayUs(random);
         struct timespec pause = {us / 1000000, (us % 1000000) * 1000};
         nanosleep(&pause, nullptr);
@@ -145,7 +168,8 @@ TEST_F(RecordSafety, AProcessKilledWhileSavingLeavesACompleteOldOrNewRecord) {
         }
         strayRounds += strays.empty() ? 0 : 1;
     }
-    // The children really saved: the record moved on between kills.
+    // The children really saved: the record moved on between kills (each round begins at a record of its
+    // own).
     EXPECT_GT(seen.size(), 5u);
     RecordProperty("rounds_with_a_stray_temporary_file", strayRounds);
     RecordProperty("distinct_records_seen", int(seen.size()));
