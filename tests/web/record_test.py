@@ -33,7 +33,7 @@ def native_record():
         script = Path(work) / "script.txt"
         script.write_text(SCRIPT)
         subprocess.run([browser.NATIVE, "--data", str(game), "--input", str(script), "--clock", str(CLOCK)],
-                       check=True, capture_output=True, timeout=120)
+                       check=True, capture_output=True, timeout=browser.SAFETY)
         return list((game / "user_data" / "Record.dat").read_bytes())
 
 
