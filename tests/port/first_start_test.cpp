@@ -24,8 +24,8 @@ struct FirstStart : ::testing::Test {
         if (!fs::exists(kGameProgram)) {
             GTEST_SKIP() << "this build has no SDL game program";
         }
-        if (!HaveTools("xdotool timeout")) {
-            GTEST_SKIP() << "xdotool is needed";
+        if (!HaveTools("xdotool timeout import convert")) {
+            GTEST_SKIP() << "xdotool and ImageMagick are needed";
         }
         work = temp_.path;
         game = work / "game";

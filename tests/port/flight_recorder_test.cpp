@@ -81,7 +81,7 @@ TEST(FlightRecorder, TheRealGamesRunReplaysToTheSameGame) {
     if (!fs::exists(kGameProgram)) {
         GTEST_SKIP() << "this build has no SDL game program";
     }
-    if (!HaveTools("xdotool convert")) {
+    if (!HaveTools("xdotool xprop import convert")) {
         GTEST_SKIP() << "xdotool and ImageMagick are needed";
     }
     ASSERT_TRUE(fs::exists(kReplayProgram)) << kReplayProgram;

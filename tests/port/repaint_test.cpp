@@ -26,7 +26,7 @@ TEST_P(Repaint, AnUncoveredWindowShowsTheGamesPictureAfterASwitchToo) {
     if (!fs::exists(kGameProgram)) {
         GTEST_SKIP() << "this build has no SDL game program";
     }
-    if (!HaveTools("xdotool import xwininfo xmessage")) {
+    if (!HaveTools("xdotool import convert xwininfo xmessage")) {
         GTEST_SKIP() << "xdotool, ImageMagick, xwininfo and xmessage are needed";
     }
     const int display = GetParam();
