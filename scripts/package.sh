@@ -23,6 +23,9 @@ case "${1:-}" in
   *) echo "usage: $0 [--test]" >&2; exit 2 ;;
 esac
 started=$(date +%s)
+# What the build and CPack make, folders included, has the modes Debian expects whatever the caller's
+# umask (dpkg-buildpackage does the same).
+umask 022
 "$top/scripts/deps.sh" package
 jobs="$(nproc)"
 
