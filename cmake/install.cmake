@@ -84,12 +84,16 @@ function(velmora_install)
   install(PROGRAMS ${VELMORA_LAUNCHER_BUILT} DESTINATION ${VELMORA_INSTALL_BIN_DIR})
 
   # The menu entry runs the launcher where it was installed: its path is known only when installing
-  # (the prefix may be given then), so the file is written then.
-  set(VELMORA_DESKTOP_BUILT ${CMAKE_BINARY_DIR}/packaging/velmora.desktop)
+  # (the prefix may be given then), so the file is written then, in a folder of its own for each place
+  # installed to, so that installs to two places at once (the tests do) do not write the same file.
   install(CODE "
     set(VELMORA_LAUNCHER \"\${CMAKE_INSTALL_PREFIX}/${VELMORA_INSTALL_BIN_DIR}/velmora\")
-    configure_file(\"${VELMORA_TOP_DIR}/packaging/velmora.desktop.in\" \"${VELMORA_DESKTOP_BUILT}\" @ONLY)
+    string(MD5 place \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    set(built \"${CMAKE_BINARY_DIR}/packaging/menu-\${place}\")
+    configure_file(\"${VELMORA_TOP_DIR}/packaging/velmora.desktop.in\" \"\${built}/velmora.desktop\" @ONLY)
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE
+         FILES \"\${built}/velmora.desktop\")
+    file(REMOVE_RECURSE \"\${built}\")
   ")
-  install(FILES ${VELMORA_DESKTOP_BUILT} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endfunction()
 cmake_language(DEFER CALL velmora_install)
