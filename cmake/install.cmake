@@ -8,7 +8,7 @@
 #   share/metainfo/ID.metainfo.xml        the software centre's listing (cmake/package.cmake)
 #   share/man/man6/                       the manual pages velmora.6 and velmora-replay.6
 # The Debian package (VELMORA_PACKAGE, cmake/package.cmake) lays it out as Debian lays out games: both
-# commands in games/, the program in lib/games/velmora/, the data in share/games/velmora/, the manual
+# commands in games/, the program in libexec/velmora/ as above, the data in share/games/velmora/, the manual
 # pages compressed, and the copyright and the changelog in share/doc/velmora/.
 # The installation can be moved: the launcher finds the program and the data from its own place. Only the
 # menu entry names the launcher by its full path, written when installing.
@@ -28,7 +28,7 @@ function(velmora_install)
 
   if(VELMORA_PACKAGE)
     set(VELMORA_INSTALL_BIN_DIR games)
-    set(VELMORA_INSTALL_PROGRAM_DIR lib/games/velmora)
+    set(VELMORA_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
     set(VELMORA_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/games/velmora)
   else()
     set(VELMORA_INSTALL_BIN_DIR ${CMAKE_INSTALL_BINDIR})
