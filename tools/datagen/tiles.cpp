@@ -62,7 +62,7 @@ Image Flagstones(uint32_t seed) {
             const int lx = ((x - left) % T + T) % T;
             const int slabIndex = course * 2 + (slab1 ? 0 : 1);
             const int slabWidth = slab1 ? b - a : T - (b - a);
-            double t = 0.27 + (Hash01(slabIndex, 7, seed) - 0.5) * 0.08;
+            double t = 0.22 + (Hash01(slabIndex, 7, seed) - 0.5) * 0.08;
             t += (TileNoise(x, y, 4, 8, seed + 1) - 0.5) * 0.10;
             uint8_t c;
             if (ly == 0 || lx == 0)
@@ -117,7 +117,7 @@ Image CryptWall() {
                 const int course = (y - CAP - 1) / 9, ly = (y - CAP - 1) % 9;
                 const int shift = (course % 2) * 8;
                 const int lx = (x + shift) % 16;
-                t = 0.46 - Depth(y) * 0.14 + (Hash01(course, (x + shift) / 16, seed) - 0.5) * 0.10;
+                t = 0.54 - Depth(y) * 0.16 + (Hash01(course, (x + shift) / 16, seed) - 0.5) * 0.10;
                 t += (TileNoise(x, y, 4, 8, seed + 3) - 0.5) * 0.06;
                 if (ly == 8 || lx == 15)
                     c = Dark(3);  // mortar
