@@ -12,8 +12,10 @@
 
 // Whether the browser has Web Audio; the page then pulls sound once the player has given it leave.
 // Without it the page tells the player there will be no sound.
+// clang-format off
 EM_JS(int, PageOpenAudio, (), { return VelmoraPage.openAudio() ? 1 : 0; });
 EM_JS(void, PageCloseAudio, (), { VelmoraPage.closeAudio(); });
+// clang-format on
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include "platform/debug.h"
 
+// clang-format off
 EM_JS(void, PageDebug, (const char* text), { VelmoraPage.debug(UTF8ToString(text)); });
+// clang-format on
 
 void DebugOut(const char* text) { PageDebug(text != nullptr ? text : ""); }
