@@ -265,13 +265,13 @@ TEST_F(Hostile, RecordFilesOfOddLengthsOrAFolderWhereTheRecordShouldBe) {
         EXPECT_EQ(RecordValue, c.after);
     }
 
-    // Saving over a folder fails, keeps the folder and leaves nothing else behind.
+    // Saving over a folder fails, keeps the folder and leaves nothing else behind but the record's lock.
     folder.PutFolder(RECORD_FILE);
     RecordValue = 0;
     StageNo = 5;
     EXPECT_FALSE(SaveRecord(RECORD_FILE));
     EXPECT_TRUE(fs::is_directory(folder.Host(RECORD_FILE)));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.temp.path / "user_data"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.temp.path / "user_data"), fs::directory_iterator()), 2);
     // A file where the user_data folder should be: nothing can be saved or read.
     fs::remove_all(folder.temp.path / "user_data");
     velmora_test::WriteText(folder.temp.path / "user_data", "not a folder");
