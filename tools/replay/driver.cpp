@@ -393,12 +393,6 @@ int RunReplay(const ReplayOptions& options) {
         // The game's own texts name its steps; this says which file or part of the machine it was.
         std::fprintf(stderr, "velmora-replay: %s\n", ReportExplain().c_str());
     }
-    if (status != 0 && run.frame == 0) {
-        // Nothing ran: what stood at the outputs' places stays.
-        HostSafeAbort(&run.trace);
-        HostSafeAbort(&run.apngFile);
-        return status;
-    }
     if (run.trace.open) {
         if (!FlushTrace(&run)) {
             run.failed = true;

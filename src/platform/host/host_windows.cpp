@@ -130,8 +130,9 @@ bool HostMayReplace(const std::string& path, HostKeep* keep, std::string* why) {
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         // No file yet: a missing folder shows when the temporary file cannot be made.
         const DWORD error = GetLastError();
+        if (IsMissing(error)) return true;
         *why = ErrorText(error);
-        return IsMissing(error);
+        return false;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         *why = "it is a folder";
