@@ -140,18 +140,20 @@ TEST_F(RecordSafety, AProcessKilledWhileSavingLeavesACompleteOldOrNewRecord) {
     std::uniform_int_distribution<long> delayUs(0, 15000);
     std::set<uint8_t> seen;
     int strayRounds = 0;
+    int moved = 0;
     constexpr int kRounds = 40;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
-        // A record only grows, so each round starts again from the smallest.
+        // A record only grows, so each round starts again, from a record of its own.
+        const uint32_t base = 1 + uint32_t(round) * 7u % 96u;
         fs::remove(RecordFile());
-        ASSERT_TRUE(Save(1));
+        ASSERT_TRUE(Save(base));
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Saves records 2..127 in turn, then waits to be killed, and never outlives the test.
+            // Saves the records above it in turn, then waits to be killed, and never outlives the test.
             prctl(PR_SET_PDEATHSIG, SIGKILL);
-            for (uint32_t i = 2; i <= 127; ++i) {
+            for (uint32_t i = base + 1; i <= 127; ++i) {
                 Save(i);
             }
             for (;;) {
@@ -173,8 +175,10 @@ TEST_F(RecordSafety, AProcessKilledWhileSavingLeavesACompleteOldOrNewRecord) {
         EXPECT_EQ(record[2], record[0]);
         EXPECT_EQ(record[3], record[0]);
         EXPECT_GE(record[0], 1);
+        EXPECT_GE(record[0], base);
         EXPECT_LE(record[0], 127);
         seen.insert(record[0]);
+        moved += record[0] > base ? 1 : 0;
         // A temporary file cut off before its rename may stay behind; it is never the record.
         const std::vector<std::string> strays = Strays();
         for (const std::string& name : strays) {
@@ -183,8 +187,9 @@ TEST_F(RecordSafety, AProcessKilledWhileSavingLeavesACompleteOldOrNewRecord) {
         }
         strayRounds += strays.empty() ? 0 : 1;
     }
-    // The children really saved: the record moved on between kills.
-    EXPECT_GT(seen.size(), 5u);
+    // The children really saved: the record moved on past where they began.
+    EXPECT_GT(moved, 5);
+    RecordProperty("rounds_the_record_moved_on", moved);
     RecordProperty("rounds_with_a_stray_temporary_file", strayRounds);
     RecordProperty("distinct_records_seen", int(seen.size()));
 }
