@@ -102,3 +102,13 @@ bool FileWriteReplace(const char* path, const void* bytes, size_t count) {
     DevFileReplaced(host.c_str());
     return true;
 }
+
+bool FileLock(const char* path, intptr_t* lock) {
+    constexpr uint32_t kWaitMs = 2000;
+    HostFile held = 0;
+    if (HostLockWait(FileHostPath(path) + ".lock", kWaitMs, &held) != HOST_LOCK_TAKEN) return false;
+    *lock = held;
+    return true;
+}
+
+void FileUnlock(intptr_t lock) { HostUnlock(lock); }

@@ -21,5 +21,12 @@ bool FileReadHead(const char* path, std::vector<uint8_t>* out, size_t maxBytes);
 // write it (whoever the user is) or it is not a regular file.
 bool FileWriteReplace(const char* path, const void* bytes, size_t count);
 
+// Holds the lock of a game file that is read and then replaced (the record), so that two programs
+// running on one data folder take their turns: the file's name with ".lock" added, made beside it and
+// left there. Waits up to two seconds for another holder to finish. False when the lock cannot be had
+// (no folder, or a holder that does not let go); the caller then goes on without it.
+bool FileLock(const char* path, intptr_t* lock);
+void FileUnlock(intptr_t lock);
+
 // The host path for a game path (backslashes become the host's separator).
 std::string FileHostPath(const char* path);

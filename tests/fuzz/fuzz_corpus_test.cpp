@@ -22,10 +22,7 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"bitmap", FuzzBitmap},
-    {"wave", FuzzWave},
-    {"stage", FuzzStage},
-    {"setting", FuzzSetting},
+    {"bitmap", FuzzBitmap}, {"wave", FuzzWave}, {"stage", FuzzStage}, {"setting", FuzzSetting}, {"script", FuzzScript},
 };
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {

@@ -123,7 +123,10 @@ TEST_F(FirstStart, TheCommandLine) {
         {"-h", 0, "out", {"--replay FILE", "Space pauses it"}},
         {"--replay", 2, "err", {"--replay needs FILE", "Usage: velmora"}},
         {"--replay /nonexistent.replay", 2, "err", {"velmora: cannot play /nonexistent.replay: cannot open script"}},
-        {"--replay /dev/null", 2, "err", {"cannot play /dev/null: it holds no frames"}},
+        {"--replay /dev/null",
+         2,
+         "err",
+         {"cannot play /dev/null: cannot open script /dev/null: it is not a plain file"}},
     };
     const fs::path out = work / "stdout.txt";
     for (const Case& c : cases) {

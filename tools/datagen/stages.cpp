@@ -7,7 +7,7 @@
 namespace {
 
 // One character per code; see stages/README.md.
-const char kChars[17] = ".#%n,~=BCoE\"*T:;";
+const char kChars[17] = ".#%n,R=HCoE\"_L:;";
 
 const bool kBlocks[16] = {false, true,  true,  true,  false, true, false, true,
                           true,  false, false, false, false, true, false, false};
@@ -99,7 +99,19 @@ bool ReadStageText(const std::filesystem::path& path, StageSource& stage, std::s
                 " rows, expected " + std::to_string(stage.height);
         return false;
     }
-    return CheckStage(stage, error);
+    if (!CheckStage(stage, error)) return false;
+    CastWallShadows(stage);
+    return true;
+}
+
+void CastWallShadows(StageSource& stage) {
+    const std::vector<uint8_t> before = stage.codes;
+    for (int y = 0; y < stage.height; ++y)
+        for (int x = 0; x < stage.width; ++x) {
+            const size_t at = static_cast<size_t>(y * stage.width + x);
+            const int above = before[static_cast<size_t>(((y + stage.height - 1) % stage.height) * stage.width + x)];
+            if (before[at] == TILE_FLAGSTONES && kBlocks[above]) stage.codes[at] = TILE_FLAGSTONES_IN_SHADOW;
+        }
 }
 
 bool CheckStage(const StageSource& stage, std::string& error) {

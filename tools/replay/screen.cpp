@@ -92,15 +92,11 @@ bool WriteScreenBmp(const std::string& path, const uint8_t screen[SCREEN_WIDTH *
         const uint8_t* row = screen + static_cast<size_t>(y) * SCREEN_WIDTH;
         file.insert(file.end(), row, row + SCREEN_WIDTH);
     }
-    std::FILE* out = HostOpenStream(path, "wb");
-    if (!out) {
-        *error = "cannot create " + path;
+    // Through a temporary file and a rename, as every file the program writes.
+    std::string why;
+    if (!HostSafeWriteFile(path, file.data(), file.size(), &why)) {
+        *error = "cannot write " + path + ": " + why;
         return false;
     }
-    bool ok = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-    ok = (std::fclose(out) == 0) && ok;
-    if (!ok) {
-        *error = "cannot write " + path;
-    }
-    return ok;
+    return true;
 }
