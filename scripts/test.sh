@@ -2,7 +2,8 @@
 # Builds Velmora and runs every test: the normal build, the browser build (its replay tool against the
 # native one, the page in headless Chromium), the Windows build (its unit and end-to-end tests, its replay
 # tool's traces against the native one's and the game itself, all under Wine), the same tests again under
-# the address, undefined-behaviour and leak sanitizers, and a short run of every fuzz target.
+# the address, undefined-behaviour and leak sanitizers, a short run of every fuzz target, and the Debian
+# package (built, checked by Debian's tools, installed, played as an ordinary user and purged).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh"
@@ -39,3 +40,6 @@ cmake --build "$top/build-asan" -j"$jobs"
 
 echo "== Fuzz each reader briefly"
 "$top/scripts/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-60}"
+
+echo "== The Debian package: built, checked, installed with apt, played as an ordinary user, purged"
+VELMORA_HOST_BIN="$top/build/bin" VELMORA_WERROR=ON "$top/scripts/package.sh" --test
