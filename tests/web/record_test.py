@@ -67,8 +67,9 @@ class RecordAcrossReloads(browser.PageTest):
         driver.refresh()
         value = int.from_bytes(bytes(expected), "little", signed=True)
         self.still_title(value, f"the title with the record of the lost game, {value}")
-        self.assertEqual(self.stored(), [["Record.dat"], expected],
-                         "the kept folder holds the native game's record alone, with no temporary file")
+        names, record = self.stored()
+        self.assertEqual((sorted(names), record), (["Record.dat", "Record.dat.lock"], expected),
+                         "the kept folder holds the native game's record and its lock, with no temporary file")
 
         # A better record kept the same way shows on the next visit's title, as the native game shows it.
         error = driver.execute_async_script(f"""
