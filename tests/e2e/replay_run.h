@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "e2e/json_lite.h"
-#include "replay/script.h"
+#include "platform/port/script.h"
 #include "support/temp_folder.h"
 
 namespace e2e {

@@ -6,7 +6,7 @@
 #include <regex>
 #include <sstream>
 #include "game_process.h"
-#include "replay/script.h"
+#include "platform/port/script.h"
 #include "support/command_output.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "replay/script.h"
+#include "platform/port/script.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/host/host.h"
+#include "platform/port/script.h"
 #include "platform/window.h"
 #include "replay/apng.h"
 #include "replay/screen.h"
-#include "replay/script.h"
 #include "replay/trace.h"
 #include "shell/shell.h"
 

@@ -23,9 +23,9 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "platform/port/screen_hash.h"
+#include "platform/port/script.h"
 #include "platform/sdl/sdl_device.h"
-#include "replay/screen.h"
-#include "replay/script.h"
 
 namespace {
 

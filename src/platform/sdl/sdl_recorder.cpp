@@ -20,10 +20,10 @@
 #include <filesystem>
 #include <string>
 #include "platform/debug.h"
+#include "platform/port/fnv.h"
+#include "platform/port/screen_hash.h"
+#include "platform/port/script.h"
 #include "platform/sdl/sdl_device.h"
-#include "replay/fnv.h"
-#include "replay/screen.h"
-#include "replay/script.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "replay/script.h"
+#include "platform/port/script.h"
 
 #include "platform/host/host.h"
 
