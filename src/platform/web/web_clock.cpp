@@ -10,16 +10,18 @@
 // The clock's first reading, which seeds the game's random generator: the page's ?clock=MS when it
 // asks for one (to play a course again, as velmora-replay --clock does), else the wall clock's whole
 // milliseconds, modulo 2^32, so the course differs from visit to visit.
+// clang-format off
 EM_JS(double, PageClockStart, (), {
     const asked = VelmoraPage.clockStart();
-    return asked != = null
-                          ? asked
-                          : Math.floor((performance.timeOrigin || Date.now() - performance.now()) + performance.now()) %
-                                4294967296;
+    return asked !== null ? asked : Math.floor((performance.timeOrigin || Date.now() - performance.now()) +
+                                               performance.now()) % 4294967296;
 });
+// clang-format on
 
 // Suspends the game until the page's clock reaches `due`, giving the page at least one turn.
+// clang-format off
 EM_ASYNC_JS(void, PageSleepUntil, (double due), { await VelmoraPage.sleepUntil(due); });
+// clang-format on
 
 namespace {
 

@@ -10,8 +10,11 @@
 #include "platform/device.h"
 
 // rgba null: the picture is unchanged. newFrame: a frame of the game ends with this picture.
-EM_JS(void, PagePresent, (const uint32_t* rgba, int width, int height, int newFrame),
-      { VelmoraPage.present(rgba, width, height, newFrame != = 0); });
+// clang-format off
+EM_JS(void, PagePresent, (const uint32_t* rgba, int width, int height, int newFrame), {
+    VelmoraPage.present(rgba, width, height, newFrame !== 0);
+});
+// clang-format on
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/web/web_device.h"
 #include "platform/window.h"
 
+// clang-format off
 EM_JS(void, PageToggleFullscreen, (), { VelmoraPage.toggleFullscreen(); });
 EM_JS(void, PageSaveScreenshot, (), { VelmoraPage.saveScreenshot(); });
 EM_JS(int, PageHasFocus, (), { return document.hasFocus() ? 1 : 0; });
@@ -17,9 +18,10 @@ EM_JS(void, WakeWaitingLoop, (), {
     if (Module.velmoraWake) Module.velmoraWake();
 });
 EM_ASYNC_JS(void, SleepUntilWoken, (), {
-    await new Promise(resolve = > { Module.velmoraWake = resolve; });
+    await new Promise(resolve => { Module.velmoraWake = resolve; });
     Module.velmoraWake = null;
 });
+// clang-format on
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "platform/web/web_device.h"
 
 // The game's folder in the page's file system: the packaged data, with user_data/ mounted on IndexedDB.
+// clang-format off
 EM_ASYNC_JS(int, MountUserData, (), {
     try {
         FS.mkdirTree('/game/user_data');
@@ -13,32 +14,32 @@ EM_ASYNC_JS(int, MountUserData, (), {
     } catch (e) {
         return 0;
     }
-    return await new Promise(resolve = > FS.syncfs(true, error = > resolve(error ? 0 : 1)));
+    return await new Promise(resolve => FS.syncfs(true, error => resolve(error ? 0 : 1)));
 });
+// clang-format on
 
 // Writes the folder back to IndexedDB. A write asked for while one is under way follows it, so the last
 // state always reaches the store; the page hears when all are done (its tests wait for that).
+// clang-format off
 EM_JS(void, SaveUserData, (), {
-    const state = Module.velmoraSaving || (Module.velmoraSaving = {running : false, again : false});
+    const state = Module.velmoraSaving || (Module.velmoraSaving = {running: false, again: false});
     if (state.running) {
         state.again = true;
         return;
     }
-    const run = () = > {
+    const run = () => {
         state.running = true;
         state.again = false;
-        FS.syncfs(
-            false, error = > {
-                state.running = false;
-                if (error) VelmoraPage.debug('user_data could not be kept in this browser: ' + error);
-                if (state.again)
-                    run();
-                else
-                    VelmoraPage.userDataSaved(!error);
-            });
+        FS.syncfs(false, error => {
+            state.running = false;
+            if (error) VelmoraPage.debug('user_data could not be kept in this browser: ' + error);
+            if (state.again) run();
+            else VelmoraPage.userDataSaved(!error);
+        });
     };
     run();
 });
+// clang-format on
 
 bool WebUserDataMount() { return MountUserData() != 0; }
 

@@ -8,12 +8,15 @@
 
 // The touch pad's held keys: bit k for KeyCode k.
 // The game reads its pad first thing in every frame: the page notes when (for its frame-time figures).
+// clang-format off
 EM_JS(void, PageFrameStarted, (), { VelmoraPage.frameStarted(); });
 EM_JS(int, PageTouchKeys, (), { return VelmoraPage.touchKeys(); });
+// clang-format on
 
 // The index-th connected game pad: axes 0 and 1 into axes[0..1], the pressed buttons as bits (bit i
 // for button i, the first 32). Answers 0 without one, 1 for a pad of unknown layout, 2 for one in the
 // standard layout. A page that may not read game pads (a frame forbidding it) reads none.
+// clang-format off
 EM_JS(int, PageGamepad, (int index, double* axes, int* buttons), {
     let pads = [];
     try {
@@ -24,7 +27,7 @@ EM_JS(int, PageGamepad, (int index, double* axes, int* buttons), {
     let seen = 0;
     for (const pad of pads) {
         if (!pad || !pad.connected) continue;
-        if (seen++ != = index) continue;
+        if (seen++ !== index) continue;
         HEAPF64[axes >> 3] = pad.axes.length > 0 ? pad.axes[0] : 0;
         HEAPF64[(axes >> 3) + 1] = pad.axes.length > 1 ? pad.axes[1] : 0;
         let bits = 0;
@@ -32,10 +35,11 @@ EM_JS(int, PageGamepad, (int index, double* axes, int* buttons), {
             if (pad.buttons[i].pressed) bits |= 1 << i;
         }
         HEAP32[buttons >> 2] = bits;
-        return pad.mapping == = 'standard' ? 2 : 1;
+        return pad.mapping === 'standard' ? 2 : 1;
     }
     return 0;
 });
+// clang-format on
 
 namespace {
 

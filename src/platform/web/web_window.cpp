@@ -6,15 +6,18 @@
 #include "platform/web/web_device.h"
 #include "platform/window.h"
 
-EM_JS(void, PageShowCursor, (int show), { VelmoraPage.showCursor(show != = 0); });
+// clang-format off
+EM_JS(void, PageShowCursor, (int show), { VelmoraPage.showCursor(show !== 0); });
 EM_JS(int, PageOpenWindow, (const char* title), {
-    if (typeof VelmoraPage == = 'undefined') return 0;
+    if (typeof VelmoraPage === 'undefined') return 0;
     VelmoraPage.openWindow(UTF8ToString(title));
     return 1;
 });
 EM_JS(void, PageSetTitle, (const char* title), { VelmoraPage.setTitle(UTF8ToString(title)); });
-EM_JS(void, PageMessageBox, (const char* text, const char* caption),
-      { window.alert(UTF8ToString(caption) + '\n\n' + UTF8ToString(text)); });
+EM_JS(void, PageMessageBox, (const char* text, const char* caption), {
+    window.alert(UTF8ToString(caption) + '\n\n' + UTF8ToString(text));
+});
+// clang-format on
 
 namespace {
 
