@@ -1,9 +1,10 @@
 // The run driver: sets the memory device up as the game's machine, feeds each frame's keys from the script
 // and records what each shown frame left behind.
 //
-// The device calls FrameHook right after each frame was shown. Frame k's line is written there, then the
-// input of frame k + 1 is set: its held keys and joystick, and the key-downs that stand before it, which
-// the game's window procedure receives before that frame runs.
+// The script is fed by the platform's replay engine (platform/port/playback.h), the same that plays a
+// recording in the real game: as frame k is shown, the input of frame k + 1 is set (its held keys and
+// joystick, and the key-downs that stand before it, which the game's window procedure receives before
+// that frame runs). The device calls FrameHook right after; frame k's line is written there.
 #include "replay/driver.h"
 
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/host/host.h"
+#include "platform/port/playback.h"
 #include "platform/port/script.h"
 #include "platform/window.h"
 #include "replay/apng.h"
@@ -34,9 +36,8 @@ constexpr uint64_t CLOSE_GRACE_FRAMES = 100;
 struct ReplayRun {
     const ReplayOptions* options;
     ReplayScript script;
-    uint64_t lastFrame;    // the frame after which the window is closed
-    uint64_t frame = 0;    // frames shown so far
-    size_t nextPress = 0;  // the first press not yet queued
+    uint64_t lastFrame;  // the frame after which the window is closed
+    uint64_t frame = 0;  // frames shown so far
     bool closing = false;
     uint64_t framesAfterClose = 0;
     bool failed = false;
@@ -63,20 +64,6 @@ bool FlushTrace(ReplayRun* run) {
         std::fprintf(stderr, "velmora-replay: cannot write the trace %s\n", run->options->tracePath.c_str());
     }
     return ok;
-}
-
-// Holds the keys and the joystick of the frame and queues the key-downs that stand before it.
-void SetUpInput(ReplayRun* run, uint64_t frame) {
-    ScriptInput input = ScriptInputAt(run->script, frame);
-    for (const ScriptHeldKey& held : ScriptHeldKeys) {
-        HeadlessSetKey(held.key, (input.keys & held.bit) != 0);
-    }
-    HeadlessSetJoystick(input.joystick, input.joy);
-    const std::vector<ScriptPress>& presses = run->script.presses;
-    while (run->nextPress < presses.size() && presses[run->nextPress].beforeFrame <= frame) {
-        WinPostMessage(MSG_KEYDOWN, presses[run->nextPress].key, 0);
-        ++run->nextPress;
-    }
 }
 
 // Closes the window the way the player's Escape does.
@@ -190,7 +177,6 @@ void FrameHook(void* context) {
     }
     ++run->frame;
     RecordFrame(run);
-    SetUpInput(run, run->frame + 1);
     if (run->failed || run->frame >= run->lastFrame) {
         Close(run);
     }
@@ -270,10 +256,13 @@ int RunReplay(const ReplayOptions& options) {
     HeadlessSetRefreshRate(60, true);
     HeadlessSetClock(options.hasClock ? options.clock : (run.script.hasClock ? run.script.clock : 0));
     HeadlessSetFrameHook(FrameHook, &run);
-    SetUpInput(&run, 1);
+    // The tool's clock is the virtual one set above, and it closes the window itself after the last
+    // frame it plays (which --frames may set past the script's end); it checks no pictures.
+    PlaybackStart(run.script, PlaybackSettings{false, false, false});
 
     int status = WinMain();
 
+    PlaybackStop();
     HeadlessSetFrameHook(nullptr, nullptr);
     if (run.trace) {
         if (!FlushTrace(&run)) {

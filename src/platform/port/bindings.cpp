@@ -29,7 +29,7 @@ Bindings BindingsDefault() {
         RawKey raw;
     } defaults[] = {
         {KEY_ESCAPE, RAW_ESCAPE}, {KEY_SPACE, RAW_SPACE}, {KEY_LEFT, RAW_LEFT}, {KEY_RIGHT, RAW_RIGHT},
-        {KEY_UP, RAW_UP},         {KEY_DOWN, RAW_DOWN},   {KEY_Z, RAW_Z}, {KEY_X, RAW_X},
+        {KEY_UP, RAW_UP},         {KEY_DOWN, RAW_DOWN},   {KEY_Z, RAW_Z},       {KEY_X, RAW_X},
     };
     for (const auto& row : defaults) bindings.keys[row.key][0] = row.raw;
     bindings.padButton1 = PAD_SOUTH;

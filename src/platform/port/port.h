@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -106,6 +107,18 @@ struct PortPicture {
     int height;
 };
 
+// The last frame shown, as the game drew it: the visible surface at its own size and the display palette
+// with it. Kept once, by the layer, for every device (the screenshots, the recorder's and the playback's
+// picture hashes, the memory device's record of what was shown).
+struct PortFrame {
+    int width;
+    int height;
+    std::vector<uint8_t> pixels;  // width * height palette indices
+    PalEntry palette[256];        // the display palette with it
+    uint64_t presented;           // new frames shown so far
+};
+const PortFrame& PortShownFrame();
+
 // ---- What a device provides to the layer ----------------------------------------------------------
 
 // The keyboard and the pads. DevRawKeyDown: the key is held at this moment. DevPadRead: the index-th pad
@@ -145,9 +158,15 @@ void DevDebugOut(const char* text);
 // A key-down from the keyboard (repeat: an auto-repeat of a held key), with the RAW_MOD_* modifiers held.
 // The layer decides what it is: a key of its own (F10 scaling, F11 and Alt+Enter full screen, F12 a
 // screenshot), a key for one of its screens, for the playback, or the game's key-down message (through
-// the bindings; any other key reaches the game as KEY_OTHER). True when the key meant something (the
-// browser keeps such keys from the page).
-bool PortKeyDown(RawKey key, bool repeat, uint32_t modifiers);
+// the bindings; any other key reaches the game as KEY_OTHER). Called from the message loop's pump
+// (DevPumpEvents), never from elsewhere: what a key does may write a file (F10 keeps its choice), which
+// the browser can do only there.
+void PortKeyDown(RawKey key, bool repeat, uint32_t modifiers);
+
+// Whether a key-down of the key means something to the layer now: one of its own keys, a key bound to
+// one of the game's, or any key while a port screen is open (the browser keeps such keys from the page,
+// so they never scroll it; every other key keeps its meaning to the browser).
+bool PortKeyClaimed(RawKey key, uint32_t modifiers);
 
 // The window gained (true) or lost (false) the keyboard: the game is told whether it may run.
 void PortFocus(bool focused);
@@ -159,10 +178,6 @@ void PortExposed();
 // changed; black when nothing has been shown. After a resize, a switch of full screen, or a port screen's
 // change.
 void PortRedraw();
-
-// The sound output's pull: `frames` stereo frames of signed 16-bit samples at `rate`, the mixer's sound
-// at the master volume. Called on the device's audio thread.
-void PortRenderAudio(int16_t* out, int frames, int rate);
 
 // A line for the player on standard error (where the screenshot went, that there is no sound), written
 // at once and whole.

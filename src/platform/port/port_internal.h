@@ -25,16 +25,8 @@ void ActivityScreen(bool open);
 void ActivityReset();
 
 // ---- shown.cpp: the last shown frame, as the game drew it -------------------------------------------
-struct PortFrame {
-    int width;
-    int height;
-    std::vector<uint8_t> pixels;  // width * height palette indices
-    PalEntry palette[256];        // the display palette with it
-    uint64_t presented;           // new frames shown so far
-};
 // Keeps a shown surface and its palette; newFrame counts it.
 void ShownKeep(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256], bool newFrame);
-const PortFrame& ShownFrame();
 // Whether the frame kept is on a display now (false before the first present and after the display
 // closed); the screenshot, the recorder and the playback take only such a picture.
 bool ShownOnDisplay();
@@ -46,9 +38,11 @@ void ShownReset();
 // ---- picture.cpp: the step between the game's picture and the device ----------------------------------
 // The overlay step: while one is set, every picture handed to the device is a copy of the game's,
 // drawn over by it (a port screen). The game's 8-bit frame, the screenshots and the replays never see it.
-using PictureOverlay = void (*)(uint32_t* pixels, int width, int height, const PortPixelFormat& format,
-                                void* context);
+using PictureOverlay = void (*)(uint32_t* pixels, int width, int height, const PortPixelFormat& format, void* context);
 void PictureSetOverlay(PictureOverlay overlay, void* context);
+// The display closed: nothing is shown any more (PortRedraw shows black until the next frame).
+void PictureForget();
+void PictureReset();
 
 // ---- input.cpp: the key path -------------------------------------------------------------------------
 // The key taker: while one is set, every key-down goes to it first and none reaches the game (its held
@@ -56,10 +50,6 @@ void PictureSetOverlay(PictureOverlay overlay, void* context);
 using InputKeyTaker = bool (*)(RawKey key, bool repeat, void* context);
 void InputSetKeyTaker(InputKeyTaker taker, void* context);
 void InputReset();
-
-// ---- debug.cpp: the last few debug texts, oldest first, for the report of a failure -------------------
-std::vector<std::string> DebugTrail();
-void DebugReset();
 
 // ---- user_data.cpp -----------------------------------------------------------------------------------
 // Whether the working folder has user_data/: the port writes its files (the flight recorder's, the

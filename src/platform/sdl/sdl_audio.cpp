@@ -6,6 +6,7 @@
 #include <string>
 #include "platform/debug.h"
 #include "platform/device.h"
+#include "platform/port/port.h"
 #include "platform/sdl/sdl_device.h"
 
 namespace {
@@ -14,12 +15,12 @@ SDL_AudioDeviceID Device;  // 0 while closed
 int DeviceRate;            // the rate the device gave us
 SdlAudioTiming Timing;     // written by the audio thread under the device's lock
 
-constexpr int kBytesPerFrame = 2 * static_cast<int>(sizeof(int16_t));
+constexpr int BYTES_PER_FRAME = 2 * static_cast<int>(sizeof(int16_t));
 
 void Fill(void* userdata, Uint8* stream, int length) {
     (void)userdata;
     const int64_t start = SdlMonotonicNs();
-    const int frames = length / kBytesPerFrame;
+    const int frames = length / BYTES_PER_FRAME;
     MixerRender(reinterpret_cast<int16_t*>(stream), frames, DeviceRate);
     // A real device holds what it was given last; a fill later than two buffers' time after the one
     // before would have found it empty.
@@ -87,7 +88,7 @@ bool DevAudioOpen() {
     if (opened) {
         return true;
     }
-    SdlNotice("Velmora plays without sound: no sound output could be opened (" + reason + ").");
+    PortNotice("Velmora plays without sound: no sound output could be opened (" + reason + ").");
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     opened = OpenOutput(&reason);
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);

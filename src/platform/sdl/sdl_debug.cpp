@@ -1,6 +1,6 @@
 // The debug channel. The game's own texts are for its developers: they are kept, the last few of them,
 // so that a failure can show the trail that led to it, and they reach standard error as they come only
-// when VELMORA_DEBUG=1 asks for it. Notices meant for the player always reach standard error.
+// when VELMORA_DEBUG=1 asks for it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,13 +8,13 @@
 #include <mutex>
 #include <string>
 #include <vector>
-#include "platform/debug.h"
+#include "platform/port/port.h"
 #include "platform/sdl/sdl_device.h"
 
 namespace {
 
 // Enough to hold every text of a failed start-up and the few before it.
-constexpr size_t kTrailLength = 16;
+constexpr size_t TRAIL_LENGTH = 16;
 
 std::mutex TrailLock;  // texts also come from the sound thread
 std::deque<std::string> Trail;
@@ -36,12 +36,12 @@ bool SdlDebugEcho() {
     return echo;
 }
 
-void DebugOut(const char* text) {
-    std::string line = text != nullptr ? text : "";
+void DevDebugOut(const char* text) {
+    std::string line = text;
     {
         std::lock_guard<std::mutex> hold(TrailLock);
         Trail.push_back(line);
-        if (Trail.size() > kTrailLength) {
+        if (Trail.size() > TRAIL_LENGTH) {
             Trail.pop_front();
         }
     }
@@ -54,5 +54,3 @@ std::vector<std::string> SdlDebugTrail() {
     std::lock_guard<std::mutex> hold(TrailLock);
     return std::vector<std::string>(Trail.begin(), Trail.end());
 }
-
-void SdlNotice(const std::string& text) { WriteLine(text); }

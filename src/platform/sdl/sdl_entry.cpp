@@ -12,6 +12,8 @@
 #include <vector>
 #include "platform/entry.h"
 #include "platform/host/host.h"
+#include "platform/port/playback.h"
+#include "platform/port/recorder.h"
 #include "platform/report.h"
 #include "platform/sdl/sdl_device.h"
 
@@ -39,7 +41,7 @@ struct OptionRow {
     void (*take)(ProgramOptions* options, const char* value);
 };
 
-const OptionRow kOptions[] = {
+const OptionRow OPTIONS[] = {
     {"--help", "-h", nullptr, "show this text and exit",
      [](ProgramOptions* options, const char*) { options->help = true; }},
     {"--version", nullptr, nullptr, "show the version and exit",
@@ -52,7 +54,7 @@ const OptionRow kOptions[] = {
 };
 
 const OptionRow* FindOption(std::string_view name) {
-    for (const OptionRow& row : kOptions) {
+    for (const OptionRow& row : OPTIONS) {
         if (name == row.name || (row.alias != nullptr && name == row.alias)) {
             return &row;
         }
@@ -99,7 +101,7 @@ bool ParseOptions(const std::vector<std::string>& argv, ProgramOptions* options,
 
 std::string Usage() {
     std::string usage = "Usage: velmora";
-    for (const OptionRow& row : kOptions) {
+    for (const OptionRow& row : OPTIONS) {
         usage += std::string(" [") + row.name + (row.value != nullptr ? std::string(" ") + row.value : "") + "]";
     }
     return usage + "\n";
@@ -150,7 +152,7 @@ std::string Help() {
         ": a small dark action game. Walk a stage that wraps around at its edges\n"
         "by the light of your lamp, open a hundred chests looking for the exit, and flee the ghosts.\n\n" +
         Usage() + "\nOptions:\n";
-    for (const OptionRow& row : kOptions) {
+    for (const OptionRow& row : OPTIONS) {
         std::string left = std::string(row.name) + (row.alias != nullptr ? std::string(", ") + row.alias : "") +
                            (row.value != nullptr ? std::string(" ") + row.value : "");
         left.resize(std::max<size_t>(left.size() + 2, 28), ' ');
@@ -309,19 +311,21 @@ int PlatformMain(int argc, char** argv, int (*game)()) {
         std::fputs(Version().c_str(), stdout);
         return 0;
     }
-    if (options.replay && !SdlPlaybackLoad(options.replay->c_str(), &problem)) {
+    if (options.replay && !WatchLoad(options.replay->c_str(), &problem)) {
         std::fprintf(stderr, "velmora: %s\n", problem.c_str());
         return 2;
     }
-    if (!EnterDataFolder(&problem) || (options.replay && !SdlPlaybackBegin(&problem))) {
+    if (!EnterDataFolder(&problem) || (options.replay && !WatchBegin(&problem))) {
         TellFailure(problem);
         return 1;
     }
+    // The player's own runs are recorded; watching a recording is not one.
+    RecorderEnable(!options.replay);
     int status = game();
     if (status != 0) {
         TellFailure(ReportExplain());
     }
-    status = SdlPlaybackEnd(status, &problem);
+    status = WatchEnd(status, &problem);
     if (!problem.empty()) {
         TellFailure(problem);
     }

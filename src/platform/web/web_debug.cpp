@@ -2,8 +2,8 @@
 // few to show when the game cannot start.
 #include <emscripten/emscripten.h>
 
-#include "platform/debug.h"
+#include "platform/port/port.h"
 
 EM_JS(void, PageDebug, (const char* text), { VelmoraPage.debug(UTF8ToString(text)); });
 
-void DebugOut(const char* text) { PageDebug(text != nullptr ? text : ""); }
+void DevDebugOut(const char* text) { PageDebug(text); }

@@ -11,16 +11,14 @@
 #include "platform/report.h"
 #include "platform/web/web_device.h"
 
-// How the game ended: its exit status and, after a failure, the platform's plain line about it.
 // clang-format off
+// How the game ended: its exit status and, after a failure, the platform's plain line about it.
 EM_JS(void, PageEnded, (int status, const char* explanation), {
     VelmoraPage.ended(status, UTF8ToString(explanation));
 });
 EM_JS(void, PageNoStorage, (), { VelmoraPage.noStorage(); });
-// clang-format on
 // The page's ?display=N: the value Setting.ini holds for this visit (0: 320x240, other: 640x480), or -1
 // to keep the packaged file.
-// clang-format off
 EM_JS(int, PageDisplaySetting, (), { return VelmoraPage.displaySetting(); });
 // clang-format on
 

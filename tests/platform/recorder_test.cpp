@@ -1,12 +1,15 @@
-// The flight recorder: what the device answered the game, frame by frame, as a velmora-replay script in
-// user_data/last-run.replay. (That the real game's file replays to the same game is shown in tests/port.)
+// The flight recorder: what the game was answered, frame by frame, as a velmora-replay script in
+// user_data/last-run.replay. (That the real game's file replays to the same game is shown in tests/port;
+// where a frame ends, in the layer's input tests.)
+#include <gtest/gtest.h>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
-#include "platform/sdl/sdl_device.h"
+
+#include "platform/port/recorder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -34,43 +37,50 @@ std::vector<std::string> Lines(const std::string& text, bool comments) {
 
 // One frame in which the game asked for the arrows and the buttons and the joystick, as GetPadState does.
 void Frame(uint32_t downKeys, bool joystick = false, JoyReading joy = {}) {
-    SdlRecordJoystick(joystick, joy);
+    RecorderJoystick(joystick, joy);
     const KeyCode keys[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_Z, KEY_X};
     for (int i = 0; i < 6; ++i) {
-        SdlRecordKey(keys[i], (downKeys & (1u << i)) != 0);
+        RecorderKey(keys[i], (downKeys & (1u << i)) != 0);
     }
-    SdlRecordFrameEnd();
+    RecorderFrameEnd();
 }
+
+// A recording run in a folder of the test's: the recorder asked for, as the program's entry asks.
+class FlightRecorder : public ::testing::Test {
+protected:
+    void SetUp() override { RecorderEnable(true); }
+    void TearDown() override {
+        RecorderStop();
+        RecorderEnable(false);
+    }
+};
 
 constexpr uint32_t kLeft = 1, kUp = 4, kZ = 16, kX = 32;
 
-TEST(FlightRecorder, WritesTheRunAsAReplayScript) {
+TEST_F(FlightRecorder, WritesTheRunAsAReplayScript) {
     velmora_test::WorkingFolder folder("velmora-recorder-script");
     std::ofstream(kFile) << "1 left\n# the run before\n";
 
-    SdlRecordStart();
-    SdlRecordClock(4242);
-    SdlRecordClock(4250);       // only the first reading seeds the game
-    SdlRecordPress(KEY_OTHER);  // a key the game has no name for is not kept
+    RecorderStart();
+    RecorderClock(4242);
+    RecorderClock(4250);       // only the first reading seeds the game
+    RecorderPress(KEY_OTHER);  // a key the game has no name for is not kept
     Frame(kLeft);
     Frame(kLeft);
     Frame(kLeft);
-    SdlRecordPress(KEY_SPACE);
+    RecorderPress(KEY_SPACE);
     Frame(kLeft);  // the same input as before, but after a key-down: a line of its own
     Frame(kZ | kX, true, JoyReading{100, 65535, 3});
-    SdlRecordPaint();
-    SdlRecordFrameEnd();  // a repaint shown without any input read: not a frame
-    SdlRecordFrameEnd();  // a picture shown without any input read and no repaint asked: a frame
-    SdlRecordPaint();     // a repaint that drew nothing, then a real frame
+    RecorderFrameEnd();  // a frame in which no input was read
     Frame(kUp);
     // Keys the game did not ask about are not held, whatever the keyboard says.
-    SdlRecordKey(KEY_ESCAPE, true);
-    SdlRecordKey(KEY_DOWN, false);
-    SdlRecordFrameEnd();
-    SdlRecordPress(KEY_ESCAPE);
-    SdlRecordStop();
-    SdlRecordFrameEnd();  // after the end nothing is added
-    SdlRecordPress(KEY_SPACE);
+    RecorderKey(KEY_ESCAPE, true);
+    RecorderKey(KEY_DOWN, false);
+    RecorderFrameEnd();
+    RecorderPress(KEY_ESCAPE);
+    RecorderStop();
+    RecorderFrameEnd();  // after the end nothing is added
+    RecorderPress(KEY_SPACE);
 
     const std::string text = ReadAll(kFile);
     const std::vector<std::string> want = {
@@ -82,30 +92,30 @@ TEST(FlightRecorder, WritesTheRunAsAReplayScript) {
     EXPECT_EQ(text.rfind("# Velmora flight recorder", 0), 0u) << "the run before is replaced";
 }
 
-TEST(FlightRecorder, WritesAsTheRunGoesOn) {
+TEST_F(FlightRecorder, WritesAsTheRunGoesOn) {
     velmora_test::WorkingFolder folder("velmora-recorder-flush");
-    SdlRecordStart();
-    SdlRecordClock(7);
+    RecorderStart();
+    RecorderClock(7);
     for (int i = 0; i < 1000; ++i) {
         Frame(i % 2 == 0 ? kLeft : kZ);
     }
     // Still running: most of it is on disk already, so a crash would keep it.
     const std::vector<std::string> soFar = Lines(ReadAll(kFile), false);
     EXPECT_GE(soFar.size(), 1u + 700u);
-    SdlRecordStop();
+    RecorderStop();
     EXPECT_EQ(Lines(ReadAll(kFile), false).size(), 1u + 1000u);
 }
 
-TEST(FlightRecorder, StopsAtItsSizeLimitAndSaysWhere) {
+TEST_F(FlightRecorder, StopsAtItsSizeLimitAndSaysWhere) {
     velmora_test::WorkingFolder folder("velmora-recorder-limit");
-    SdlRecordStart();
-    SdlRecordClock(1);
+    RecorderStart();
+    RecorderClock(1);
     // Every frame differs from the one before: one line each, until the file is full.
     const uint64_t frames = 3000000;
     for (uint64_t i = 0; i < frames; ++i) {
         Frame(i % 2 == 0 ? kLeft : kUp);
     }
-    SdlRecordStop();
+    RecorderStop();
     EXPECT_LE(fs::file_size(kFile), 16u << 20);
 
     const std::string text = ReadAll(kFile);
@@ -124,13 +134,21 @@ TEST(FlightRecorder, StopsAtItsSizeLimitAndSaysWhere) {
     EXPECT_EQ(comments.back(), "# The run ended after frame " + std::to_string(frames) + ".");
 }
 
-TEST(FlightRecorder, OutsideADataFolderNothingIsWritten) {
-    velmora_test::WorkingFolder folder("velmora-recorder-elsewhere", false);
-    SdlRecordStart();
-    SdlRecordClock(1);
+TEST_F(FlightRecorder, OutsideADataFolderOrUnaskedNothingIsWritten) {
+    {
+        velmora_test::WorkingFolder folder("velmora-recorder-elsewhere", false);
+        RecorderStart();
+        RecorderClock(1);
+        Frame(kLeft);
+        RecorderStop();
+        EXPECT_FALSE(fs::exists("user_data"));
+    }
+    velmora_test::WorkingFolder folder("velmora-recorder-unasked");
+    RecorderEnable(false);  // the tests' and the replay tool's runs
+    RecorderStart();
     Frame(kLeft);
-    SdlRecordStop();
-    EXPECT_FALSE(fs::exists("user_data"));
+    RecorderStop();
+    EXPECT_FALSE(fs::exists(kFile));
 }
 
 }  // namespace
