@@ -51,6 +51,10 @@ using InputKeyTaker = bool (*)(RawKey key, bool repeat, void* context);
 void InputSetKeyTaker(InputKeyTaker taker, void* context);
 void InputReset();
 
+// ---- debug.cpp: the last few debug texts, oldest first, for the report of a failure -------------------
+std::vector<std::string> DebugTrail();
+void DebugReset();
+
 // ---- user_data.cpp -----------------------------------------------------------------------------------
 // Whether the working folder has user_data/: the port writes its files (the flight recorder's, the
 // scaling choice, the screenshots) only where the game keeps its record, and never makes that folder.

@@ -16,4 +16,5 @@ void PortReset() {
     InputReset();
     PictureReset();
     ShownReset();
+    DebugReset();
 }

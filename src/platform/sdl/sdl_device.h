@@ -29,10 +29,9 @@ private:
     int saved_ = -1;  // the real standard error while it is quiet
 };
 
-// The debug channel (sdl_debug.cpp). Whether VELMORA_DEBUG asks for every debug text on standard error
-// as it comes, and the last few texts, oldest first, for the report of a failure.
+// The debug channel (sdl_debug.cpp): whether VELMORA_DEBUG asks for every debug text on standard error
+// as it comes.
 bool SdlDebugEcho();
-std::vector<std::string> SdlDebugTrail();
 
 // The one game window; nullptr while there is none.
 extern SDL_Window* SdlMainWindow;
