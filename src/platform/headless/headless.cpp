@@ -315,7 +315,7 @@ const std::vector<HeadlessSoundCall>& HeadlessSoundCalls() { return Headless.sou
 
 void HeadlessClearSoundCalls() { Headless.soundCalls.clear(); }
 
-void HeadlessMixAudio(int16_t* out, int frames, int rate) { MixerRender(out, frames, rate); }
+void HeadlessMixAudio(int16_t* out, int frames, int rate) { PortRenderAudio(out, frames, rate); }
 
 // ---- Back to the start: the state, the core's queue, changes and sounds, and the failure report.
 

@@ -60,7 +60,8 @@ struct HeadlessSoundCall {
 };
 const std::vector<HeadlessSoundCall>& HeadlessSoundCalls();
 void HeadlessClearSoundCalls();
-// Mixes `frames` stereo frames at `rate` of whatever is playing, as the real device's output would.
+// Mixes `frames` stereo frames at `rate` of whatever is playing, as the real device's output would (through
+// the port layer's master volume).
 void HeadlessMixAudio(int16_t* out, int frames, int rate);
 
 // The last frame shown: the visible surface as presented (its own size) and the display palette then,

@@ -179,6 +179,10 @@ void PortExposed();
 // change.
 void PortRedraw();
 
+// The sound output's pull: `frames` stereo frames of signed 16-bit samples at `rate`, the mixer's sound
+// at the master volume (volume.h). Called on the device's audio thread.
+void PortRenderAudio(int16_t* out, int frames, int rate);
+
 // A line for the player on standard error (where the screenshot went, that there is no sound), written
 // at once and whole.
 void PortNotice(const std::string& text);

@@ -4,6 +4,7 @@
 #include "platform/port/port_internal.h"
 #include "platform/port/recorder.h"
 #include "platform/port/scaling.h"
+#include "platform/port/volume.h"
 
 void PortReset() {
     RecorderStop();
@@ -17,4 +18,5 @@ void PortReset() {
     PictureReset();
     ShownReset();
     DebugReset();
+    VolumeSet(1.0f);
 }

@@ -1,8 +1,8 @@
-// Sound output: the default audio device, signed 16-bit stereo, filled by the mixer from SDL's audio
-// thread in short buffers, so a sound starts within a few milliseconds of the frame that plays it. Where
-// no audio device can be opened (no sound card, a sound server that is down), the mixer plays into SDL's
-// silent driver instead, which takes the sound at the pace a sound card would: the game runs and makes
-// its sound calls exactly as with sound.
+// Sound output: the default audio device, signed 16-bit stereo, filled by the mixer (through the port
+// layer's master volume) from SDL's audio thread in short buffers, so a sound starts within a few
+// milliseconds of the frame that plays it. Where no audio device can be opened (no sound card, a sound
+// server that is down), the mixer plays into SDL's silent driver instead, which takes the sound at the
+// pace a sound card would: the game runs and makes its sound calls exactly as with sound.
 #include <string>
 #include "platform/debug.h"
 #include "platform/device.h"
@@ -21,7 +21,7 @@ void Fill(void* userdata, Uint8* stream, int length) {
     (void)userdata;
     const int64_t start = SdlMonotonicNs();
     const int frames = length / BYTES_PER_FRAME;
-    MixerRender(reinterpret_cast<int16_t*>(stream), frames, DeviceRate);
+    PortRenderAudio(reinterpret_cast<int16_t*>(stream), frames, DeviceRate);
     // A real device holds what it was given last; a fill later than two buffers' time after the one
     // before would have found it empty.
     if (Timing.fills > 0 && DeviceRate > 0) {
