@@ -51,6 +51,9 @@ using InputKeyTaker = bool (*)(RawKey key, bool repeat, void* context);
 void InputSetKeyTaker(InputKeyTaker taker, void* context);
 void InputReset();
 
+// ---- screens.cpp --------------------------------------------------------------------------------------
+void ScreensReset();
+
 // ---- debug.cpp: the last few debug texts, oldest first, for the report of a failure -------------------
 std::vector<std::string> DebugTrail();
 void DebugReset();

@@ -14,6 +14,7 @@ void PortReset() {
     ScalingSet(false);
     FramesReset();
     ActivityReset();
+    ScreensReset();
     InputReset();
     PictureReset();
     ShownReset();
