@@ -10,7 +10,7 @@
 namespace {
 
 // Larger pictures are refused: no screen or sheet of ours comes near, and the sizes stay far from overflow.
-constexpr int kMostSide = 16384;
+constexpr int MOST_SIDE = 16384;
 
 void PutBe32(std::vector<uint8_t>* out, uint32_t value) {
     out->push_back(uint8_t(value >> 24));
@@ -29,7 +29,7 @@ uint32_t ChunkCrc(const uint8_t* data, size_t size) {
 }
 
 bool SizeAccepted(const uint8_t* pixels, int width, int height) {
-    return pixels != nullptr && width > 0 && height > 0 && width <= kMostSide && height <= kMostSide;
+    return pixels != nullptr && width > 0 && height > 0 && width <= MOST_SIDE && height <= MOST_SIDE;
 }
 
 // Signature, IHDR (8 bits per sample, deflate, filtering by row, not interlaced), the colour table when

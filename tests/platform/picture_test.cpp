@@ -59,10 +59,10 @@ TEST(PictureRect, FillOrWholeMultipleCentred) {
 
 // The part of a picture that differs from the one before: the smallest rectangle around every change.
 TEST(PictureChangedPart, SmallestRectangleAroundEveryChange) {
-    constexpr int kWidth = 320;
-    constexpr int kHeight = 240;
-    constexpr int kPitch = 328;
-    const std::vector<uint8_t> before = MakePattern(kWidth, kHeight, kWidth);
+    constexpr int WIDTH = 320;
+    constexpr int HEIGHT = 240;
+    constexpr int PITCH = 328;
+    const std::vector<uint8_t> before = MakePattern(WIDTH, HEIGHT, WIDTH);
     struct Case {
         const char* what;
         std::vector<std::pair<int, int>> changed;
@@ -76,15 +76,15 @@ TEST(PictureChangedPart, SmallestRectangleAroundEveryChange) {
         {"the first and last of one row", {{0, 120}, {319, 120}}, {0, 120, 320, 1}},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> now(static_cast<size_t>(kPitch) * kHeight, 0xEE);
-        for (int y = 0; y < kHeight; ++y) {
-            std::copy_n(before.begin() + static_cast<ptrdiff_t>(y) * kWidth, kWidth,
-                        now.begin() + static_cast<ptrdiff_t>(y) * kPitch);
+        std::vector<uint8_t> now(static_cast<size_t>(PITCH) * HEIGHT, 0xEE);
+        for (int y = 0; y < HEIGHT; ++y) {
+            std::copy_n(before.begin() + static_cast<ptrdiff_t>(y) * WIDTH, WIDTH,
+                        now.begin() + static_cast<ptrdiff_t>(y) * PITCH);
         }
         for (const std::pair<int, int>& p : c.changed) {
-            now[static_cast<size_t>(p.second) * kPitch + size_t(p.first)] ^= 0x5A;
+            now[static_cast<size_t>(p.second) * PITCH + size_t(p.first)] ^= 0x5A;
         }
-        const PortRect r = PortChangedPart(now.data(), before.data(), kWidth, kHeight, kPitch);
+        const PortRect r = PortChangedPart(now.data(), before.data(), WIDTH, HEIGHT, PITCH);
         EXPECT_TRUE(Same(r, c.want)) << c.what << ": " << r.x << "," << r.y << " " << r.w << "x" << r.h;
     }
 }

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kFile = "user_data/last-run.replay";
+const char* const REPLAY_FILE = "user_data/last-run.replay";
 
 std::string ReadAll(const char* path) {
     std::ifstream in(path, std::ios::binary);
@@ -55,24 +55,24 @@ protected:
     }
 };
 
-constexpr uint32_t kLeft = 1, kUp = 4, kZ = 16, kX = 32;
+constexpr uint32_t BIT_LEFT = 1, BIT_UP = 4, BIT_Z = 16, BIT_X = 32;
 
 TEST_F(FlightRecorder, WritesTheRunAsAReplayScript) {
     velmora_test::WorkingFolder folder("velmora-recorder-script");
-    std::ofstream(kFile) << "1 left\n# the run before\n";
+    std::ofstream(REPLAY_FILE) << "1 left\n# the run before\n";
 
     RecorderStart();
     RecorderClock(4242);
     RecorderClock(4250);       // only the first reading seeds the game
     RecorderPress(KEY_OTHER);  // a key the game has no name for is not kept
-    Frame(kLeft);
-    Frame(kLeft);
-    Frame(kLeft);
+    Frame(BIT_LEFT);
+    Frame(BIT_LEFT);
+    Frame(BIT_LEFT);
     RecorderPress(KEY_SPACE);
-    Frame(kLeft);  // the same input as before, but after a key-down: a line of its own
-    Frame(kZ | kX, true, JoyReading{100, 65535, 3});
+    Frame(BIT_LEFT);  // the same input as before, but after a key-down: a line of its own
+    Frame(BIT_Z | BIT_X, true, JoyReading{100, 65535, 3});
     RecorderFrameEnd();  // a frame in which no input was read
-    Frame(kUp);
+    Frame(BIT_UP);
     // Keys the game did not ask about are not held, whatever the keyboard says.
     RecorderKey(KEY_ESCAPE, true);
     RecorderKey(KEY_DOWN, false);
@@ -82,7 +82,7 @@ TEST_F(FlightRecorder, WritesTheRunAsAReplayScript) {
     RecorderFrameEnd();  // after the end nothing is added
     RecorderPress(KEY_SPACE);
 
-    const std::string text = ReadAll(kFile);
+    const std::string text = ReadAll(REPLAY_FILE);
     const std::vector<std::string> want = {
         "clock 4242", "3 left", "press space", "1 left", "1 z x joy=100,65535,3", "1", "1 up", "1", "press escape"};
     EXPECT_EQ(Lines(text, false), want) << text;
@@ -97,13 +97,13 @@ TEST_F(FlightRecorder, WritesAsTheRunGoesOn) {
     RecorderStart();
     RecorderClock(7);
     for (int i = 0; i < 1000; ++i) {
-        Frame(i % 2 == 0 ? kLeft : kZ);
+        Frame(i % 2 == 0 ? BIT_LEFT : BIT_Z);
     }
     // Still running: most of it is on disk already, so a crash would keep it.
-    const std::vector<std::string> soFar = Lines(ReadAll(kFile), false);
+    const std::vector<std::string> soFar = Lines(ReadAll(REPLAY_FILE), false);
     EXPECT_GE(soFar.size(), 1u + 700u);
     RecorderStop();
-    EXPECT_EQ(Lines(ReadAll(kFile), false).size(), 1u + 1000u);
+    EXPECT_EQ(Lines(ReadAll(REPLAY_FILE), false).size(), 1u + 1000u);
 }
 
 TEST_F(FlightRecorder, StopsAtItsSizeLimitAndSaysWhere) {
@@ -113,12 +113,12 @@ TEST_F(FlightRecorder, StopsAtItsSizeLimitAndSaysWhere) {
     // Every frame differs from the one before: one line each, until the file is full.
     const uint64_t frames = 3000000;
     for (uint64_t i = 0; i < frames; ++i) {
-        Frame(i % 2 == 0 ? kLeft : kUp);
+        Frame(i % 2 == 0 ? BIT_LEFT : BIT_UP);
     }
     RecorderStop();
-    EXPECT_LE(fs::file_size(kFile), 16u << 20);
+    EXPECT_LE(fs::file_size(REPLAY_FILE), 16u << 20);
 
-    const std::string text = ReadAll(kFile);
+    const std::string text = ReadAll(REPLAY_FILE);
     uint64_t covered = 0;
     for (const std::string& line : Lines(text, false)) {
         if (line.rfind("clock", 0) != 0) {
@@ -139,16 +139,16 @@ TEST_F(FlightRecorder, OutsideADataFolderOrUnaskedNothingIsWritten) {
         velmora_test::WorkingFolder folder("velmora-recorder-elsewhere", false);
         RecorderStart();
         RecorderClock(1);
-        Frame(kLeft);
+        Frame(BIT_LEFT);
         RecorderStop();
         EXPECT_FALSE(fs::exists("user_data"));
     }
     velmora_test::WorkingFolder folder("velmora-recorder-unasked");
     RecorderEnable(false);  // the tests' and the replay tool's runs
     RecorderStart();
-    Frame(kLeft);
+    Frame(BIT_LEFT);
     RecorderStop();
-    EXPECT_FALSE(fs::exists(kFile));
+    EXPECT_FALSE(fs::exists(REPLAY_FILE));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ int RunLauncher(const fs::path& launcher, const fs::path& where, const fs::path&
 }
 
 TEST(Install, TheLauncherRunsTheGameFromThePlayersOwnFolder) {
-    if (!fs::exists(kGameProgram)) {
+    if (!fs::exists(GAME_PROGRAM)) {
         GTEST_SKIP() << "this build has no SDL game program";
     }
     if (!HaveTools("xdotool cmake")) {

@@ -108,8 +108,8 @@ TEST_F(RecordSafety, AProcessKilledWhileSavingLeavesACompleteOldOrNewRecord) {
     std::uniform_int_distribution<long> delayUs(0, 15000);
     std::set<uint8_t> seen;
     int strayRounds = 0;
-    constexpr int kRounds = 40;
-    for (int round = 0; round < kRounds; ++round) {
+    constexpr int ROUNDS = 40;
+    for (int round = 0; round < ROUNDS; ++round) {
         SCOPED_TRACE(round);
         const pid_t child = fork();
         ASSERT_GE(child, 0);

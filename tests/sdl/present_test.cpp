@@ -298,7 +298,7 @@ TEST(SdlScalePicture, EveryOutputPixelShowsTheSourcePixelUnderItsCentre) {
     for (int i = 0; i < 256; ++i) {
         colours[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010307);
     }
-    constexpr uint32_t kGuard = 0xDEADBEEF;
+    constexpr uint32_t GUARD = 0xDEADBEEF;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to " + std::to_string(c.destWidth) +
                      "x" + std::to_string(c.destHeight));
@@ -310,7 +310,7 @@ TEST(SdlScalePicture, EveryOutputPixelShowsTheSourcePixelUnderItsCentre) {
         std::vector<uint32_t> pixels(indices.size());
         std::transform(indices.begin(), indices.end(), pixels.begin(), [&](uint8_t i) { return colours[i]; });
         const int destStride = c.destWidth + 3;  // in pixels
-        std::vector<uint32_t> dest(static_cast<size_t>(destStride) * c.destHeight, kGuard);
+        std::vector<uint32_t> dest(static_cast<size_t>(destStride) * c.destHeight, GUARD);
         const bool whole = c.part.w == 0;
         const SDL_Rect drawn =
             SdlScalePicture(pixels.data(), c.width, c.height, reinterpret_cast<uint8_t*>(dest.data()), destStride * 4,
@@ -319,7 +319,7 @@ TEST(SdlScalePicture, EveryOutputPixelShowsTheSourcePixelUnderItsCentre) {
         SDL_Rect covered{0, 0, 0, 0};
         for (int y = 0; y < c.destHeight; ++y) {
             for (int x = 0; x < destStride; ++x) {
-                uint32_t want = kGuard;
+                uint32_t want = GUARD;
                 const int sx = (2 * x + 1) * c.width / (2 * c.destWidth);
                 const int sy = (2 * y + 1) * c.height / (2 * c.destHeight);
                 const SDL_Point source{sx, sy};

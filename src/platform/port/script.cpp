@@ -222,9 +222,9 @@ bool ParseHash(std::string_view text, uint64_t* out) {
 
 // The recorder's comments about the recorded run (see script.h); other comments are left alone.
 void ParseNote(std::string_view comment, ReplayScript* script) {
-    constexpr std::string_view kRecord = "# Record.dat at the start: ";
-    if (comment.starts_with(kRecord)) {
-        std::string_view value = comment.substr(kRecord.size());
+    constexpr std::string_view RECORD = "# Record.dat at the start: ";
+    if (comment.starts_with(RECORD)) {
+        std::string_view value = comment.substr(RECORD.size());
         while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) {
             value.remove_suffix(1);
         }

@@ -32,7 +32,7 @@ void Fill(void* userdata, Uint8* stream, int length) {
         }
     }
     Timing.fillStartNs = start;
-    Timing.fillEndNs[Timing.fills % SdlAudioTiming::kKept] = SdlMonotonicNs();
+    Timing.fillEndNs[Timing.fills % SdlAudioTiming::KEPT] = SdlMonotonicNs();
     ++Timing.fills;
 }
 

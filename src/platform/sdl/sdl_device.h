@@ -70,13 +70,13 @@ int SdlAudioRate();
 
 // The audio thread's timing since the device opened, for the latency and underrun measurements.
 struct SdlAudioTiming {
-    static constexpr int kKept = 8;
-    int rate = 0;                // frames a second
-    int bufferFrames = 0;        // frames the mixer fills at a time
-    uint64_t fills = 0;          // buffers filled so far
-    int64_t fillStartNs = 0;     // when the latest fill began (SdlMonotonicNs)
-    int64_t fillEndNs[kKept]{};  // when fill number n ended, at [n % kKept], for the last kKept fills
-    int64_t longestGapNs = 0;    // the longest time from one fill's start to the next one's
-    uint64_t lateFills = 0;      // fills that began more than two buffers' time after the one before
+    static constexpr int KEPT = 8;
+    int rate = 0;               // frames a second
+    int bufferFrames = 0;       // frames the mixer fills at a time
+    uint64_t fills = 0;         // buffers filled so far
+    int64_t fillStartNs = 0;    // when the latest fill began (SdlMonotonicNs)
+    int64_t fillEndNs[KEPT]{};  // when fill number n ended, at [n % KEPT], for the last KEPT fills
+    int64_t longestGapNs = 0;   // the longest time from one fill's start to the next one's
+    uint64_t lateFills = 0;     // fills that began more than two buffers' time after the one before
 };
 SdlAudioTiming SdlAudioTimings();
