@@ -175,19 +175,11 @@ std::string Help(const ProgramFrame& frame) {
         "  user_data/screenshots/      the screenshots of F12\n"
         "  user_data/last-run.replay   the keys of the last run, for velmora-replay\n"
         "  user_data/scaling.txt       F10's choice: whole or fill\n"
-        "\n"
-        "Environment:\n"
-        "  VELMORA_DEBUG=1             print the game's own debug texts as they come\n"
-        "  VELMORA_NO_MESSAGE_BOX=1    tell a failure on standard error only, never in a message box\n"
-        "  VELMORA_PRESENT=texture|surface\n"
-        "                              how the picture reaches the window: scaled by the graphics card\n"
-        "                              from a texture, or by the game into the window (the choice where\n"
-        "                              OpenGL runs on the processor)\n"
-        "  DISPLAY, WAYLAND_DISPLAY    the desktop session; with one, a failure is also shown in a box\n"
-        "  SDL_AUDIODRIVER, SDL_VIDEODRIVER\n"
-        "                              SDL's sound and video drivers; with no sound output the\n"
-        "                              game plays silently\n"
-        "\n"
+        "\n";
+    if (!frame.helpEnvironment.empty()) {
+        help += "Environment:\n" + frame.helpEnvironment + "\n";
+    }
+    help +=
         "Exit status: 0 after a normal close, 1 when the game could not start or had to stop, 2 for a\n"
         "command line it does not understand.\n";
     return help;

@@ -16,6 +16,8 @@ struct ProgramFrame {
     bool searchWorkingFolder;
     // Said after the version by --version (the SDL version the program runs on).
     std::string versionDetail;
+    // The lines of --help's "Environment:" section, the variables the entry and its device read.
+    std::string helpEnvironment;
     // Every debug text already reached standard error as it came (VELMORA_DEBUG; the browser's
     // console): a failure's report does not repeat them.
     bool debugEchoed;

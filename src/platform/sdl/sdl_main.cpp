@@ -34,6 +34,19 @@ std::string SdlVersion() {
     return "SDL " + std::to_string(sdl.major) + "." + std::to_string(sdl.minor) + "." + std::to_string(sdl.patch);
 }
 
+// The variables the desktop program and its SDL device read.
+const char* const HELP_ENVIRONMENT =
+    "  VELMORA_DEBUG=1             print the game's own debug texts as they come\n"
+    "  VELMORA_NO_MESSAGE_BOX=1    tell a failure on standard error only, never in a message box\n"
+    "  VELMORA_PRESENT=texture|surface\n"
+    "                              how the picture reaches the window: scaled by the graphics card\n"
+    "                              from a texture, or by the game into the window (the choice where\n"
+    "                              OpenGL runs on the processor)\n"
+    "  DISPLAY, WAYLAND_DISPLAY    the desktop session; with one, a failure is also shown in a box\n"
+    "  SDL_AUDIODRIVER, SDL_VIDEODRIVER\n"
+    "                              SDL's sound and video drivers; with no sound output the\n"
+    "                              game plays silently\n";
+
 // In a desktop session, a message box that waits for the player.
 void TellPlayer(const std::string&, const std::string& boxText) {
     if (HostDesktopSession() && !EnvironmentSays("VELMORA_NO_MESSAGE_BOX")) {
@@ -44,7 +57,7 @@ void TellPlayer(const std::string&, const std::string& boxText) {
 }  // namespace
 
 int PlatformMain(int argc, char** argv, int (*game)()) {
-    const ProgramFrame frame{ProgramFolder(), true, SdlVersion(), SdlDebugEcho(), TellPlayer};
+    const ProgramFrame frame{ProgramFolder(), true, SdlVersion(), HELP_ENVIRONMENT, SdlDebugEcho(), TellPlayer};
     int status = 0;
     if (!ProgramStart(argc, argv, frame, &status)) {
         return status;

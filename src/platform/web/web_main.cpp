@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         DebugOut("This browser keeps no files for this page: the record lasts until the page is closed.");
         PageNoStorage();
     }
-    const ProgramFrame frame{"/game", false, "", true, TellPlayer};
+    const ProgramFrame frame{"/game", false, "", "", true, TellPlayer};
     int status = 0;
     if (!ProgramStart(argc, argv, frame, &status)) {
         PageEnded(status, FailureLine.c_str());
