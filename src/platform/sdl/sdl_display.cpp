@@ -42,20 +42,17 @@ void ReportSdl(const char* what) {
 }
 
 // An SDL pixel format as the layer's: 32 bits with 8 bits a colour channel; false for any other.
-bool LayerFormat(uint32_t format, PortPixelFormat* out) {
-    SDL_PixelFormat* pixelFormat = SDL_AllocFormat(format);
-    if (pixelFormat == nullptr) {
-        ReportSdl("SDL_AllocFormat");
+bool LayerFormat(const SDL_PixelFormat& format, PortPixelFormat* out) {
+    if (format.BytesPerPixel != 4 || format.Rloss != 0 || format.Gloss != 0 || format.Bloss != 0) {
         return false;
     }
-    const bool usable = pixelFormat->BytesPerPixel == 4 && pixelFormat->Rloss == 0 && pixelFormat->Gloss == 0 &&
-                        pixelFormat->Bloss == 0;
-    if (usable) {
-        *out = PortPixelFormat{pixelFormat->Rshift, pixelFormat->Gshift, pixelFormat->Bshift, pixelFormat->Amask};
-    }
-    SDL_FreeFormat(pixelFormat);
-    return usable;
+    *out = PortPixelFormat{format.Rshift, format.Gshift, format.Bshift, format.Amask};
+    return true;
 }
+
+// The texture's format as the layer's, worked out when the display opens.
+PortPixelFormat FramePixels;
+bool FramePixelsUsable;
 
 SDL_Rect Area(const PortRect& place) { return SDL_Rect{place.x, place.y, place.w, place.h}; }
 
@@ -217,7 +214,7 @@ bool OpenSurface() {
         return false;
     }
     PortPixelFormat format{};
-    if (!LayerFormat(surface->format->format, &format)) {
+    if (!LayerFormat(*surface->format, &format)) {
         DebugOut("the window's surface is not 32-bit; presenting through a texture");
         return false;
     }
@@ -305,6 +302,7 @@ void SdlDisplayDestroy() {
     FrameWidth = 0;
     FrameHeight = 0;
     FrameFormat = SDL_PIXELFORMAT_UNKNOWN;
+    FramePixelsUsable = false;
     FrameFilled = false;
 }
 
@@ -350,6 +348,9 @@ bool DevDisplayOpen() {
     }
     Path = SDL_PRESENT_TEXTURE;
     FrameFormat = ChooseFrameFormat(640, 480);
+    SDL_PixelFormat* pixelFormat = SDL_AllocFormat(FrameFormat);
+    FramePixelsUsable = pixelFormat != nullptr && LayerFormat(*pixelFormat, &FramePixels);
+    SDL_FreeFormat(pixelFormat);
     return Opened();
 }
 
@@ -386,11 +387,12 @@ bool DevRefreshRate(uint32_t* hz) {
 
 bool DevPictureFormat(PortPixelFormat* out) {
     if (Path == SDL_PRESENT_TEXTURE) {
-        return LayerFormat(FrameFormat, out);
+        *out = FramePixels;
+        return FramePixelsUsable;
     }
     if (Path == SDL_PRESENT_SURFACE) {
         SDL_Surface* surface = SDL_GetWindowSurface(SdlMainWindow);
-        return surface != nullptr && LayerFormat(surface->format->format, out);
+        return surface != nullptr && LayerFormat(*surface->format, out);
     }
     return false;
 }
