@@ -150,6 +150,33 @@ TEST_F(PictureTest, TheFrameReachesTheDeviceThroughItsPaletteOnceAndOnlyWhatChan
     EXPECT_EQ(shown.changed.w, 0) << "the same place again";
 }
 
+// The doubled 640x480 display repeats every row; a row the same as the one above is taken from it, and a
+// change to one row of a pair, or to both, shows in the picture all the same.
+TEST_F(PictureTest, TheDoubledDisplaysRowsAreEachTheirOwn) {
+    std::vector<uint8_t> frame(640 * 480);
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) frame[size_t(y) * 640 + size_t(x)] = uint8_t(x / 2 + y / 2 * 3);
+    }
+    const auto expectShown = [&](const char* what) {
+        const HeadlessPicture& shown = HeadlessShownPicture();
+        int wrong = 0;
+        for (size_t i = 0; i < frame.size(); ++i) wrong += shown.pixels[i] != Pixel(frame[i]);
+        EXPECT_EQ(wrong, 0) << what;
+    };
+    PortPresent(frame.data(), 640, 480, 640, palette_, true);
+    expectShown("the first frame");
+    frame[size_t(101) * 640 + 300] ^= 0x33;  // the second row of a pair only
+    PortPresent(frame.data(), 640, 480, 640, palette_, true);
+    expectShown("one row of a pair changed");
+    for (int x = 0; x < 640; ++x) {
+        frame[size_t(200) * 640 + size_t(x)] ^= 0x0F;
+        frame[size_t(201) * 640 + size_t(x)] ^= 0x0F;
+    }
+    frame[size_t(101) * 640 + 300] ^= 0x33;  // and back
+    PortPresent(frame.data(), 640, 480, 640, palette_, true);
+    expectShown("a pair changed, and the first again");
+}
+
 TEST_F(PictureTest, AfterTheDisplayClosedNothingIsShownUntilTheNextFrame) {
     const std::vector<uint8_t> frame = MakePattern(640, 480, 640);
     PortPresent(frame.data(), 640, 480, 640, palette_, true);

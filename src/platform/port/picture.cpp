@@ -85,12 +85,20 @@ void ConvertRow(const uint8_t* from, uint32_t* to, int width) {
     }
 }
 
-// The part of the kept frame into the converted picture.
+// The part of the kept frame into the converted picture. A row the same as the one above it (each row
+// twice on the doubled 640x480 display) is copied from the converted one above, which is the current
+// frame's whether it was converted just now or left as it was.
 void Convert(const PortRect& part) {
     const PortFrame& frame = PortShownFrame();
+    const size_t width = size_t(part.w);
     for (int y = part.y; y < part.y + part.h; ++y) {
         const size_t row = size_t(y) * size_t(Width) + size_t(part.x);
-        ConvertRow(frame.pixels.data() + row, Converted.data() + row, part.w);
+        const uint8_t* from = frame.pixels.data() + row;
+        if (y > 0 && std::memcmp(from, from - Width, width) == 0) {
+            std::memcpy(Converted.data() + row, Converted.data() + row - Width, width * sizeof(uint32_t));
+        } else {
+            ConvertRow(from, Converted.data() + row, part.w);
+        }
     }
 }
 
