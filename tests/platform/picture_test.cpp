@@ -13,20 +13,11 @@
 #include "platform/headless/headless.h"
 #include "platform/port/picture.h"
 #include "platform/port/scaling.h"
+#include "support/index_pattern.h"
 
 namespace {
 
 bool Same(const PortRect& a, const PortRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-
-std::vector<uint8_t> MakePattern(int width, int height, int pitch) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * height, 0xEE);  // row padding: never shown
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            pixels[static_cast<size_t>(y) * pitch + x] = static_cast<uint8_t>(x * 3 + y * 5);
-        }
-    }
-    return pixels;
-}
 
 TEST(PictureRect, FillOrWholeMultipleCentred) {
     struct Case {
@@ -62,7 +53,7 @@ TEST(PictureChangedPart, SmallestRectangleAroundEveryChange) {
     constexpr int WIDTH = 320;
     constexpr int HEIGHT = 240;
     constexpr int PITCH = 328;
-    const std::vector<uint8_t> before = MakePattern(WIDTH, HEIGHT, WIDTH);
+    const std::vector<uint8_t> before = velmora_test::IndexPattern(WIDTH, HEIGHT, WIDTH);
     struct Case {
         const char* what;
         std::vector<std::pair<int, int>> changed;
@@ -109,7 +100,7 @@ protected:
 
 TEST_F(PictureTest, TheFrameReachesTheDeviceThroughItsPaletteOnceAndOnlyWhatChanged) {
     const int pitch = 328;
-    std::vector<uint8_t> frame = MakePattern(320, 240, pitch);
+    std::vector<uint8_t> frame = velmora_test::IndexPattern(320, 240, pitch);
     PortPresent(frame.data(), 320, 240, pitch, palette_, true);
     const HeadlessPicture& shown = HeadlessShownPicture();
     ASSERT_EQ(shown.width, 320);
@@ -178,7 +169,7 @@ TEST_F(PictureTest, TheDoubledDisplaysRowsAreEachTheirOwn) {
 }
 
 TEST_F(PictureTest, AfterTheDisplayClosedNothingIsShownUntilTheNextFrame) {
-    const std::vector<uint8_t> frame = MakePattern(640, 480, 640);
+    const std::vector<uint8_t> frame = velmora_test::IndexPattern(640, 480, 640);
     PortPresent(frame.data(), 640, 480, 640, palette_, true);
     ASSERT_FALSE(HeadlessShownPicture().pixels.empty());
     PortDisplayClosed();

@@ -12,6 +12,7 @@
 #include "platform/port/scaling.h"
 #include "platform/sdl/sdl_present.h"
 #include "sdl_fixture.h"
+#include "support/index_pattern.h"
 #include "support/temp_folder.h"
 #include "x11_readback.h"
 
@@ -26,16 +27,6 @@ void MakePalette(PalEntry palette[256], int shift) {
         palette[i] =
             PalEntry{static_cast<uint8_t>(k), static_cast<uint8_t>(255 - k), static_cast<uint8_t>((k * 37) & 255), 0};
     }
-}
-
-std::vector<uint8_t> MakePattern(int width, int height, int pitch) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * height, 0xEE);  // row padding: never shown
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            pixels[static_cast<size_t>(y) * pitch + x] = static_cast<uint8_t>(x * 3 + y * 5);
-        }
-    }
-    return pixels;
 }
 
 uint32_t Rgb(const PalEntry& e) {
@@ -146,7 +137,7 @@ TEST_P(PresentTest, PictureFillsTheLargest4by3AreaWithBlackBars) {
         ASSERT_TRUE(WindowBecomes(1280, 1024)) << "the test screen is 1280x1024";
     }
     const int pitch = c.width + 12;  // a surface's rows may be longer than its width
-    const std::vector<uint8_t> pixels = MakePattern(c.width, c.height, pitch);
+    const std::vector<uint8_t> pixels = velmora_test::IndexPattern(c.width, c.height, pitch);
     PalEntry palette[256];
     MakePalette(palette, 0);
     PortPresent(pixels.data(), c.width, c.height, pitch, palette, true);
@@ -184,7 +175,7 @@ TEST_P(EachPathPresentTest, ResizeRefitsTheShownPicture) {
     ASSERT_TRUE(DevDisplayMode(320, 240, 8));
     SdlToggleFullscreen();
     ASSERT_TRUE(WindowBecomes(960, 720));
-    const std::vector<uint8_t> pixels = MakePattern(320, 240, 320);
+    const std::vector<uint8_t> pixels = velmora_test::IndexPattern(320, 240, 320);
     PalEntry palette[256];
     MakePalette(palette, 7);
     PortPresent(pixels.data(), 320, 240, 320, palette, true);
@@ -217,7 +208,7 @@ TEST_P(EachPathPresentTest, F10SwitchesWholeNumberScaling) {
         SCOPED_TRACE(mode);
         const int height = mode * 3 / 4;
         ASSERT_TRUE(DevDisplayMode(mode, height, 8));
-        const std::vector<uint8_t> pixels = MakePattern(mode, height, mode);
+        const std::vector<uint8_t> pixels = velmora_test::IndexPattern(mode, height, mode);
         PortPresent(pixels.data(), mode, height, mode, palette, true);
         ExpectShown(SDL_Rect{100, 0, 800, 600}, pixels, mode, height, mode, palette);
         PushKey(SDL_SCANCODE_F10);
@@ -302,7 +293,7 @@ TEST(SdlScalePicture, EveryOutputPixelShowsTheSourcePixelUnderItsCentre) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to " + std::to_string(c.destWidth) +
                      "x" + std::to_string(c.destHeight));
-        std::vector<uint8_t> indices = MakePattern(c.width, c.height, c.width);
+        std::vector<uint8_t> indices = velmora_test::IndexPattern(c.width, c.height, c.width);
         for (int y = 1; c.doubledRows && y < c.height; y += 2) {
             std::copy_n(indices.begin() + static_cast<ptrdiff_t>(y - 1) * c.width, c.width,
                         indices.begin() + static_cast<ptrdiff_t>(y) * c.width);

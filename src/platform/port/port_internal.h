@@ -62,3 +62,6 @@ void DebugReset();
 // Whether the working folder has user_data/: the port writes its files (the flight recorder's, the
 // scaling choice, the screenshots) only where the game keeps its record, and never makes that folder.
 bool UserDataExists();
+// The local date and time in strftime's `format` (the screenshots' names, the recorder's first line);
+// `unknown` where the system cannot say.
+std::string LocalTimeText(const char* format, const char* unknown);

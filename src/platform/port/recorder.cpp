@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include "platform/debug.h"
 #include "platform/device.h"
@@ -160,16 +159,6 @@ void NoteRecord() {
     Add("# Record.dat at the start: " + hex + "\n");
 }
 
-std::string LocalTime() {
-    const std::time_t now = std::time(nullptr);
-    const std::tm* local = std::localtime(&now);
-    char text[32] = "?";
-    if (local != nullptr) {
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
-    }
-    return text;
-}
-
 }  // namespace
 
 void RecorderEnable(bool on) { Enabled = on; }
@@ -186,7 +175,7 @@ void RecorderStart() {
         DebugOut((std::string("flight recorder: cannot create ") + PATH + ": " + std::strerror(errno)).c_str());
         return;
     }
-    Add("# Velmora flight recorder: the last run of the game, started " + LocalTime() +
+    Add("# Velmora flight recorder: the last run of the game, started " + LocalTimeText("%Y-%m-%d %H:%M:%S", "?") +
         ".\n"
         "# Replay it on a copy of the data folder as it was when the run started:\n"
         "#   velmora-replay --data COPY --input last-run.replay --trace trace.jsonl\n"

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,16 +22,6 @@ constexpr const char* BESIDE_USER_DATA = "screenshots";
 // More shots than this within one second would be a key stuck down; the rest are dropped.
 constexpr int MOST_PER_SECOND = 1000;
 
-std::string StampNow() {
-    const std::time_t now = std::time(nullptr);
-    const std::tm* local = std::localtime(&now);
-    char stamp[32] = "00000000-000000";
-    if (local != nullptr) {
-        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", local);
-    }
-    return stamp;
-}
-
 // Creates the file only when no file of that name exists ("x"): an existing one is never truncated.
 std::FILE* CreateNew(const std::string& path) { return HostOpenStream(path, "wbx"); }
 
@@ -46,7 +35,7 @@ bool ScreenshotSave(std::string* savedPath) {
         return false;
     }
     const std::vector<uint8_t> png = PngEncodeIndexed(screen, SCREEN_WIDTH, SCREEN_HEIGHT, palette);
-    const std::string name = "velmora-" + StampNow();
+    const std::string name = "velmora-" + LocalTimeText("%Y%m%d-%H%M%S", "00000000-000000");
     if (DevOfferFile((name + ".png").c_str(), png.data(), png.size())) {
         if (savedPath != nullptr) {
             *savedPath = name + ".png";
