@@ -8,8 +8,8 @@
 
 #include "platform/bitmap.h"
 #include "platform/headless/headless.h"
+#include "platform/port/script.h"
 #include "platform/sound.h"
-#include "replay/script.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
 #include "stage/stage.h"

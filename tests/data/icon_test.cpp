@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace datafiles;
 
-const fs::path kGame = VELMORA_GAME_DIR;
+const fs::path GAME = VELMORA_GAME_DIR;
 
 PngRead Icon(int size) {
     const std::string name = std::to_string(size) + "x" + std::to_string(size);
@@ -54,7 +54,7 @@ bool Shows(const PngRead& png, const Bitmap& sheet, int x, int y, int w, int h) 
 }
 
 TEST(DataIcons, EverySizeIsCrispInTheGamesColours) {
-    const Bitmap sheet = ParseBmp(ReadAll(kGame / "bmp" / fs::path(u8"アクセサリ.bmp")));
+    const Bitmap sheet = ParseBmp(ReadAll(GAME / "bmp" / fs::path(u8"アクセサリ.bmp")));
     ASSERT_EQ(sheet.error, "");
     std::set<uint32_t> colours;
     for (const Rgb& c : sheet.palette) colours.insert(uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | c.b << 8 | 255u);
@@ -85,13 +85,13 @@ TEST(DataIcons, EverySizeIsCrispInTheGamesColours) {
         EXPECT_LT(clear, size * size / 3) << "the icon fills most of its square";
     }
     // The window's icon is the theme's 64-pixel one.
-    EXPECT_TRUE(ReadAll(kGame / "icon" / "velmora.png") ==
+    EXPECT_TRUE(ReadAll(GAME / "icon" / "velmora.png") ==
                 ReadAll(fs::path(VELMORA_BINARY_DIR) / "icons" / "64x64" / "apps" / "velmora.png"));
 }
 
 TEST(DataIcons, ShowTheLampBearerAsTheGameDrawsHim) {
-    const Bitmap player = ParseBmp(ReadAll(kGame / "bmp" / fs::path(u8"キャラ.bmp")));
-    const Bitmap counters = ParseBmp(ReadAll(kGame / "bmp" / fs::path(u8"アクセサリ.bmp")));
+    const Bitmap player = ParseBmp(ReadAll(GAME / "bmp" / fs::path(u8"キャラ.bmp")));
+    const Bitmap counters = ParseBmp(ReadAll(GAME / "bmp" / fs::path(u8"アクセサリ.bmp")));
     ASSERT_EQ(player.error, "");
     ASSERT_EQ(counters.error, "");
     // Standing still, facing down: the player sheet's first cell; on the smallest icon, the tries

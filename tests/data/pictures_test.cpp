@@ -22,9 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace datafiles;
 
-const fs::path kGame = VELMORA_GAME_DIR;
+const fs::path GAME = VELMORA_GAME_DIR;
 
-Bitmap Load(const char8_t* name) { return ParseBmp(ReadAll(kGame / "bmp" / fs::path(name))); }
+Bitmap Load(const char8_t* name) { return ParseBmp(ReadAll(GAME / "bmp" / fs::path(name))); }
 
 bool InkIn(const Bitmap& b, int x, int y, int w, int h) {
     for (int j = y; j < y + h; ++j)
@@ -49,7 +49,7 @@ const Bitmap& Chips() {
 }
 
 const Bytes& BlendTable() {
-    static const Bytes table = ReadAll(kGame / "bmp" / fs::path(u8"新半透明パレット.dat"));
+    static const Bytes table = ReadAll(GAME / "bmp" / fs::path(u8"新半透明パレット.dat"));
     return table;
 }
 
@@ -77,9 +77,9 @@ std::vector<int> PassableTiles() {
 
 // At the darkest light (level 10) every fading channel is at most 9; what still shows is an entry of
 // 217..255 at least this bright.
-constexpr double kSeenInTheDark = 40.0;
+constexpr double SEEN_IN_THE_DARK = 40.0;
 
-bool SeenInTheDark(const std::array<Rgb, 256>& pal, uint8_t v) { return v >= 217 && Luma(pal[v]) >= kSeenInTheDark; }
+bool SeenInTheDark(const std::array<Rgb, 256>& pal, uint8_t v) { return v >= 217 && Luma(pal[v]) >= SEEN_IN_THE_DARK; }
 
 TEST(DataPictures, EveryBitmapHasItsSizeAndTheGamePalette) {
     struct Row {
@@ -101,7 +101,7 @@ TEST(DataPictures, EveryBitmapHasItsSizeAndTheGamePalette) {
         EXPECT_EQ(b.height, r.h);
         EXPECT_TRUE(b.palette == palette.palette);
     }
-    const Bitmap icon = ParseBmp(ReadAll(kGame / "icon" / "velmora.bmp"));
+    const Bitmap icon = ParseBmp(ReadAll(GAME / "icon" / "velmora.bmp"));
     ASSERT_EQ(icon.error, "");
     EXPECT_EQ(icon.width, 64);
     EXPECT_EQ(icon.height, 64);
@@ -493,9 +493,9 @@ TEST(DataPictures, FixedTextsAndCircleMask) {
 }
 
 TEST(DataPictures, IconPngIsTheIconBitmapWithIndexZeroTransparent) {
-    const Bitmap bmp = ParseBmp(ReadAll(kGame / "icon" / "velmora.bmp"));
+    const Bitmap bmp = ParseBmp(ReadAll(GAME / "icon" / "velmora.bmp"));
     ASSERT_EQ(bmp.error, "");
-    const PngRead png = ReadPng(ReadAll(kGame / "icon" / "velmora.png"));
+    const PngRead png = ReadPng(ReadAll(GAME / "icon" / "velmora.png"));
     ASSERT_EQ(png.error, "");
     ASSERT_EQ(png.width, 64);
     ASSERT_EQ(png.height, 64);
@@ -522,9 +522,9 @@ TEST(DataPictures, IconPngIsTheIconBitmapWithIndexZeroTransparent) {
 // The Windows programs' icon: every size Windows asks for, each a 32-bit bitmap with its one-bit mask;
 // the full size is the icon's own pixels, the smaller ones cover about as much of their square.
 TEST(DataPictures, IconFileHoldsTheIconAtEachSize) {
-    const PngRead png = ReadPng(ReadAll(kGame / "icon" / "velmora.png"));
+    const PngRead png = ReadPng(ReadAll(GAME / "icon" / "velmora.png"));
     ASSERT_EQ(png.error, "");
-    const Bytes ico = ReadAll(kGame / "icon" / "velmora.ico");
+    const Bytes ico = ReadAll(GAME / "icon" / "velmora.ico");
     ASSERT_GE(ico.size(), 6u);
     EXPECT_EQ(U16(ico, 0), 0u);
     EXPECT_EQ(U16(ico, 2), 1u) << "an icon, not a cursor";
@@ -573,7 +573,7 @@ TEST(DataPictures, IconFileHoldsTheIconAtEachSize) {
 }
 
 TEST(DataPictures, TranslucencyTableFollowsItsRules) {
-    const Bytes table = ReadAll(kGame / "bmp" / fs::path(u8"新半透明パレット.dat"));
+    const Bytes table = ReadAll(GAME / "bmp" / fs::path(u8"新半透明パレット.dat"));
     ASSERT_EQ(table.size(), 65536u);
     const Bitmap pal = Load(u8"アクセサリ.bmp");
     ASSERT_EQ(pal.error, "");

@@ -17,8 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace datafiles;
 
-const char8_t* const kStages[5] = {u8"ステージ１.bgd", u8"ステージ２.bgd", u8"ステージ３.bgd", u8"ステージ４.bgd",
-                                   u8"ステージ５.bgd"};
+const char8_t* const STAGES[5] = {u8"ステージ１.bgd", u8"ステージ２.bgd", u8"ステージ３.bgd", u8"ステージ４.bgd",
+                                  u8"ステージ５.bgd"};
 
 bool PowerOfTwo(int v) { return v >= 1 && (v & (v - 1)) == 0; }
 
@@ -54,7 +54,7 @@ TEST(DataStages, EveryStagePassesTheLoadersChecks) {
     std::set<std::vector<uint8_t>> grids;
     bool large = false;
     int previousArea = 0;
-    for (const char8_t* name : kStages) {
+    for (const char8_t* name : STAGES) {
         SCOPED_TRACE(reinterpret_cast<const char*>(name));
         const Bytes file = ReadAll(fs::path(VELMORA_GAME_DIR) / "data" / fs::path(name));
         const Stage s = ParseStage(file);
@@ -93,7 +93,7 @@ TEST(DataStages, EveryStagePassesTheLoadersChecks) {
     EXPECT_TRUE(large) << "at least one 64x64 stage";
 }
 
-Stage LoadStage(int n) { return ParseStage(ReadAll(fs::path(VELMORA_GAME_DIR) / "data" / fs::path(kStages[n]))); }
+Stage LoadStage(int n) { return ParseStage(ReadAll(fs::path(VELMORA_GAME_DIR) / "data" / fs::path(STAGES[n]))); }
 
 // Five places, not variations of one: each stage walks mostly on a floor that no other stage walks on
 // mostly, and is walled mostly by a wall that walls no other stage mostly.

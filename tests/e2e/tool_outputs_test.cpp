@@ -77,8 +77,8 @@ TEST(E2eToolOutputs, OldOutputsStayUntilTheRunIsOverAndAFailedStartIsNamedInPlai
     for (const std::string& data : {game.file("nowhere").string(), game.file("old-trace.jsonl").string()}) {
         SCOPED_TRACE(data);
         WriteFile(trace, "old\n");
-        const std::string command = Quote(kReplayTool) + " --data " + Quote(data) + " --input " +
-                                    Quote(game.file("script.txt").string()) + " " + options + " 2>" + kNowhere;
+        const std::string command = Quote(REPLAY_TOOL) + " --data " + Quote(data) + " --input " +
+                                    Quote(game.file("script.txt").string()) + " " + options + " 2>" + NOWHERE;
         WriteFile(game.file("script.txt"), "10\n");
         EXPECT_EQ(RunCommand(command), 2);
         EXPECT_EQ(ReadFile(trace), "old\n");

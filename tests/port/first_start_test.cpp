@@ -20,7 +20,7 @@ struct FirstStart : ::testing::Test {
     fs::path errors;
 
     void SetUp() override {
-        if (!fs::exists(kGameProgram)) {
+        if (!fs::exists(GAME_PROGRAM)) {
             GTEST_SKIP() << "this build has no SDL game program";
         }
         if (!HaveTools("xdotool timeout")) {
@@ -32,7 +32,7 @@ struct FirstStart : ::testing::Test {
         errors = work / "stderr.txt";
         MakeDataFolder(game);
         fs::create_directories(elsewhere);
-        fs::copy_file(kGameProgram, game / "velmora");
+        fs::copy_file(GAME_PROGRAM, game / "velmora");
     }
 
     // Starts the copied program from elsewhere/, lets it show its title, starts a game with Z when asked,
@@ -58,7 +58,7 @@ struct FirstStart : ::testing::Test {
         const fs::path replayed = work / "replayed";
         MakeDataFolder(replayed);
         const fs::path trace = work / "trace.jsonl";
-        const std::string command = "'" + kReplayProgram.string() + "' --data '" + replayed.string() + "' --input '" +
+        const std::string command = "'" + REPLAY_PROGRAM.string() + "' --data '" + replayed.string() + "' --input '" +
                                     (game / "user_data/last-run.replay").string() + "' --trace '" + trace.string() +
                                     "' 2>/dev/null";
         EXPECT_EQ(Shell(command), 0) << command;
@@ -91,7 +91,7 @@ TEST_F(FirstStart, FromAnotherFolderTheGameFindsItsDataBesideItselfAndKeepsQuiet
 TEST_F(FirstStart, WithTheDataInNeitherPlaceItSaysWhereItLooked) {
     const fs::path bare = work / "bare";
     fs::create_directories(bare);
-    fs::copy_file(kGameProgram, bare / "velmora");
+    fs::copy_file(GAME_PROGRAM, bare / "velmora");
     GameProcess process(bare / "velmora", elsewhere, errors);
     EXPECT_EQ(process.WaitForExit(10), 1);
     const std::string said = ReadAll(errors);

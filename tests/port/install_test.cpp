@@ -36,7 +36,7 @@ int RunLauncher(const fs::path& launcher, const fs::path& where, const fs::path&
 }
 
 TEST(Install, TheLauncherRunsTheGameFromThePlayersOwnFolder) {
-    if (!fs::exists(kGameProgram)) {
+    if (!fs::exists(GAME_PROGRAM)) {
         GTEST_SKIP() << "this build has no SDL game program";
     }
     if (!HaveTools("xdotool cmake")) {
@@ -100,7 +100,7 @@ TEST(Install, TheLauncherRunsTheGameFromThePlayersOwnFolder) {
 // and the installed replay tool plays the fixture game on a copy of the installed data exactly as the
 // golden trace has it.
 TEST(Install, TheInstalledProgramsRunFromTheirPlaces) {
-    if (!fs::exists(kGameProgram)) {
+    if (!fs::exists(GAME_PROGRAM)) {
         GTEST_SKIP() << "this build has no SDL game program";
     }
     if (!HaveTools("cmake")) {
@@ -117,7 +117,7 @@ TEST(Install, TheInstalledProgramsRunFromTheirPlaces) {
                     "' --version >'" + said.string() + "' 2>&1"),
               0)
         << ReadAll(said);
-    ASSERT_EQ(Shell("'" + kGameProgram.string() + "' --version >'" + built.string() + "' 2>&1"), 0);
+    ASSERT_EQ(Shell("'" + GAME_PROGRAM.string() + "' --version >'" + built.string() + "' 2>&1"), 0);
     EXPECT_EQ(ReadAll(said), ReadAll(built));
     EXPECT_EQ(ReadAll(said).rfind("Velmora ", 0), 0u) << ReadAll(said);
 

@@ -44,7 +44,7 @@ std::string Trimmed(std::string text) {
 class Repaint : public ::testing::TestWithParam<int> {};
 
 TEST_P(Repaint, AnUncoveredWindowShowsTheGamesPictureAfterASwitchToo) {
-    if (!fs::exists(kGameProgram)) {
+    if (!fs::exists(GAME_PROGRAM)) {
         GTEST_SKIP() << "this build has no SDL game program";
     }
     if (!HaveTools("xdotool import xwininfo xmessage")) {
@@ -59,7 +59,7 @@ TEST_P(Repaint, AnUncoveredWindowShowsTheGamesPictureAfterASwitchToo) {
     const std::string root = Trimmed(CommandOutput("xwininfo -root | awk '/Window id:/ {print $4}'"));
     ASSERT_FALSE(root.empty());
 
-    GameProcess game(kGameProgram, work, errors);
+    GameProcess game(GAME_PROGRAM, work, errors);
     ASSERT_TRUE(game.WaitForWindow()) << ReadAll(errors);
     const std::string window = Trimmed(CommandOutput("xdotool search --name '^Velmora$' | head -n 1"));
     ASSERT_FALSE(window.empty());

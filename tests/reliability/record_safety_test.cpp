@@ -141,8 +141,8 @@ TEST_F(RecordSafety, AProcessKilledWhileSavingLeavesACompleteOldOrNewRecord) {
     std::set<uint8_t> seen;
     int strayRounds = 0;
     int moved = 0;
-    constexpr int kRounds = 40;
-    for (int round = 0; round < kRounds; ++round) {
+    constexpr int ROUNDS = 40;
+    for (int round = 0; round < ROUNDS; ++round) {
         SCOPED_TRACE(round);
         // A record only grows, so each round starts again, from a record of its own.
         const uint32_t base = 1 + uint32_t(round) * 7u % 96u;
@@ -197,10 +197,10 @@ TEST_F(RecordSafety, AProcessKilledWhileSavingLeavesACompleteOldOrNewRecord) {
 // Games saving at once, each with the stale record its title read (none): under the record's lock each
 // save reads what the others stored, so the record never falls and ends as the best of all.
 TEST_F(RecordSafety, GamesSavingAtOnceNeverLowerTheRecord) {
-    constexpr uint32_t kGames = 4;
-    constexpr uint32_t kSaves = 60;
+    constexpr uint32_t GAMES = 4;
+    constexpr uint32_t SAVES = 60;
     std::vector<pid_t> children;
-    for (uint32_t game = 0; game < kGames; ++game) {
+    for (uint32_t game = 0; game < GAMES; ++game) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -208,8 +208,8 @@ TEST_F(RecordSafety, GamesSavingAtOnceNeverLowerTheRecord) {
             // Records 1..120 shuffled, a different part for each game: now better, now worse.
             std::mt19937 random(game + 1);
             bool saved = true;
-            for (uint32_t i = 0; i < kSaves; ++i) {
-                const uint32_t k = 1 + (i * kGames + game) % 120;
+            for (uint32_t i = 0; i < SAVES; ++i) {
+                const uint32_t k = 1 + (i * GAMES + game) % 120;
                 saved = Save(std::uniform_int_distribution<uint32_t>(1, k)(random)) && saved;
             }
             _exit(saved ? 0 : 1);
@@ -233,10 +233,10 @@ TEST_F(RecordSafety, GamesSavingAtOnceNeverLowerTheRecord) {
     }
     // The best that any game saved is what stays (each game's saves were drawn again here).
     uint32_t best = 0;
-    for (uint32_t game = 0; game < kGames; ++game) {
+    for (uint32_t game = 0; game < GAMES; ++game) {
         std::mt19937 random(game + 1);
-        for (uint32_t i = 0; i < kSaves; ++i) {
-            const uint32_t k = 1 + (i * kGames + game) % 120;
+        for (uint32_t i = 0; i < SAVES; ++i) {
+            const uint32_t k = 1 + (i * GAMES + game) % 120;
             best = std::max(best, std::uniform_int_distribution<uint32_t>(1, k)(random));
         }
     }

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "replay/script.h"
+#include "platform/port/script.h"
 #include "support/temp_folder.h"
 
 namespace {

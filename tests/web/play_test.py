@@ -5,7 +5,7 @@ One visit, in the order a player makes it: the title comes up (the same pixels a
 the first key starts the sound, F12 downloads the picture, Alt+Enter and F11 switch full screen, Z
 twice starts a game whose stage is drawn and heard, the arrows, a game pad and the touch pad move the
 view, Space pauses, the game stands still while the page is behind another, Escape ends it and the page
-says so. The console shows no error on the way. Then the 640x480 screen.
+says so. The console shows no error on the way. Then F10's whole-number scaling, and the 640x480 screen.
 """
 import shutil
 import tempfile
@@ -157,6 +157,47 @@ class PlayInTheBrowser(browser.PageTest):
         self.assertIn("Play again", notice.text)
 
         self.assertEqual(browser.console_errors(driver), [])
+
+    def test_f10_switches_whole_number_scaling_and_the_page_keeps_the_choice(self):
+        driver = self.driver
+        driver.set_window_size(1000, 700)
+        try:
+            driver.get(self.site.address)
+            browser.wait_for(lambda: self.frames() >= 30, 30, "the title")
+            ratio, width, height = driver.execute_script(
+                "return [devicePixelRatio, Math.round(innerWidth * devicePixelRatio), "
+                "Math.round(innerHeight * devicePixelRatio)];")
+
+            def box():
+                return driver.execute_script("""
+                    const r = document.getElementById('screen').getBoundingClientRect();
+                    return [r.left, r.top, r.width, r.height].map(v => Math.round(v * devicePixelRatio));""")
+
+            def centred(w, h):
+                return [(width - w) // 2, (height - h) // 2, w, h]
+
+            # Filling: the largest 4:3 area. Whole-number: the largest whole multiple of 320x240.
+            fill = centred(min(width, height * 4 // 3), min(height, width * 3 // 4))
+            scale = min(width // 320, height // 240)
+            whole = centred(320 * scale, 240 * scale)
+            self.assertNotEqual(fill, whole, "a window where the two differ")
+            browser.wait_for(lambda: box() == fill, 5, f"the picture filling {fill}")
+            saves = browser.stats(driver, "userDataSaves")
+            browser.hold(driver, Keys.F10)
+            browser.wait_for(lambda: box() == whole, 5, f"the picture scaled by {scale} at {whole}")
+            browser.wait_for(lambda: browser.stats(driver, "userDataSaves") > saves, 5, "the choice to be kept")
+            self.assertEqual(driver.execute_script(
+                "return FS.readFile('/game/user_data/scaling.txt', {encoding: 'utf8'});"), "whole\n")
+
+            # The next visit starts with the choice; F10 again fills the window.
+            driver.refresh()
+            browser.wait_for(lambda: self.frames() >= 30, 30, "the title again")
+            browser.wait_for(lambda: box() == whole, 5, "the kept choice on the next visit")
+            browser.hold(driver, Keys.F10)
+            browser.wait_for(lambda: box() == fill, 5, "the picture filling again")
+            self.assertEqual(browser.console_errors(driver), [])
+        finally:
+            driver.set_window_size(960, 720)
 
     def test_the_640x480_display(self):
         # ?display=1 sets Setting.ini for the visit: the 640x480 screen, each pixel doubled, showing the

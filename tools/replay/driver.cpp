@@ -1,9 +1,10 @@
 // The run driver: sets the memory device up as the game's machine, feeds each frame's keys from the script
 // and records what each shown frame left behind.
 //
-// The device calls FrameHook right after each frame was shown. Frame k's line is written there, then the
-// input of frame k + 1 is set: its held keys and joystick, and the key-downs that stand before it, which
-// the game's window procedure receives before that frame runs.
+// The script is fed by the platform's replay engine (platform/port/playback.h), the same that plays a
+// recording in the real game: as frame k is shown, the input of frame k + 1 is set (its held keys and
+// joystick, and the key-downs that stand before it, which the game's window procedure receives before
+// that frame runs). The device calls FrameHook right after; frame k's line is written there.
 #include "replay/driver.h"
 
 #include <cerrno>
@@ -17,11 +18,12 @@
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/host/host.h"
+#include "platform/port/playback.h"
+#include "platform/port/script.h"
 #include "platform/report.h"
 #include "platform/window.h"
 #include "replay/apng.h"
 #include "replay/screen.h"
-#include "replay/script.h"
 #include "replay/trace.h"
 #include "shell/shell.h"
 
@@ -36,9 +38,8 @@ constexpr uint64_t CLOSE_GRACE_FRAMES = 100;
 struct ReplayRun {
     const ReplayOptions* options;
     ReplayScript script;
-    uint64_t lastFrame;    // the frame after which the window is closed
-    uint64_t frame = 0;    // frames shown so far
-    size_t nextPress = 0;  // the first press not yet queued
+    uint64_t lastFrame;  // the frame after which the window is closed
+    uint64_t frame = 0;  // frames shown so far
     bool closing = false;
     uint64_t framesAfterClose = 0;
     bool failed = false;
@@ -103,12 +104,12 @@ bool SamePlace(const Place& a, const Place& b) {
 
 // "frame-000123.bmp", the name of a picture --screens writes.
 bool PictureName(const std::string& name) {
-    constexpr std::string_view kStart = "frame-";
-    constexpr std::string_view kEnd = ".bmp";
-    if (name.size() < kStart.size() + 6 + kEnd.size() || !name.starts_with(kStart) || !name.ends_with(kEnd)) {
+    constexpr std::string_view START = "frame-";
+    constexpr std::string_view END = ".bmp";
+    if (name.size() < START.size() + 6 + END.size() || !name.starts_with(START) || !name.ends_with(END)) {
         return false;
     }
-    for (size_t i = kStart.size(); i < name.size() - kEnd.size(); ++i) {
+    for (size_t i = START.size(); i < name.size() - END.size(); ++i) {
         if (name[i] < '0' || name[i] > '9') {
             return false;
         }
@@ -164,20 +165,6 @@ bool CheckOutputPlaces(const ReplayOptions& options, std::string* error) {
         }
     }
     return true;
-}
-
-// Holds the keys and the joystick of the frame and queues the key-downs that stand before it.
-void SetUpInput(ReplayRun* run, uint64_t frame) {
-    ScriptInput input = ScriptInputAt(run->script, frame);
-    for (const ScriptHeldKey& held : ScriptHeldKeys) {
-        HeadlessSetKey(held.key, (input.keys & held.bit) != 0);
-    }
-    HeadlessSetJoystick(input.joystick, input.joy);
-    const std::vector<ScriptPress>& presses = run->script.presses;
-    while (run->nextPress < presses.size() && presses[run->nextPress].beforeFrame <= frame) {
-        WinPostMessage(MSG_KEYDOWN, presses[run->nextPress].key, 0);
-        ++run->nextPress;
-    }
 }
 
 // Closes the window the way the player's Escape does.
@@ -294,7 +281,6 @@ void FrameHook(void* context) {
     }
     ++run->frame;
     RecordFrame(run);
-    SetUpInput(run, run->frame + 1);
     if (run->failed || run->frame >= run->lastFrame) {
         Close(run);
     }
@@ -384,10 +370,13 @@ int RunReplay(const ReplayOptions& options) {
     HeadlessSetRefreshRate(60, true);
     HeadlessSetClock(options.hasClock ? options.clock : (run.script.hasClock ? run.script.clock : 0));
     HeadlessSetFrameHook(FrameHook, &run);
-    SetUpInput(&run, 1);
+    // The tool's clock is the virtual one set above, and it closes the window itself after the last
+    // frame it plays (which --frames may set past the script's end); it checks no pictures.
+    PlaybackStart(run.script, PlaybackSettings{false, false, false});
 
     int status = WinMain();
 
+    PlaybackStop();
     HeadlessSetFrameHook(nullptr, nullptr);
     if (status != 0) {
         // The game's own texts name its steps; this says which file or part of the machine it was.

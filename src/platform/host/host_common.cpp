@@ -54,10 +54,10 @@ bool HostSafeWriteFile(const std::string& path, const uint8_t* bytes, size_t cou
 }
 
 HostLockResult HostLockWait(const std::string& path, uint32_t waitMs, HostFile* lock) {
-    constexpr uint32_t kStepMs = 5;
-    for (uint32_t waited = 0;; waited += kStepMs) {
+    constexpr uint32_t STEP_MS = 5;
+    for (uint32_t waited = 0;; waited += STEP_MS) {
         const HostLockResult result = HostTryLock(path, lock);
         if (result != HOST_LOCK_BUSY || waited >= waitMs) return result;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(STEP_MS));
     }
 }

@@ -57,7 +57,7 @@ bool IsMissing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERRO
 HANDLE AsHandle(HostFile file) { return reinterpret_cast<HANDLE>(file); }
 
 // Attributes a replaced file carries on; read-only never gets here, and the rest belong to the system.
-constexpr DWORD kKeptAttributes =
+constexpr DWORD KEPT_ATTRIBUTES =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 }  // namespace
@@ -160,7 +160,7 @@ bool HostMayReplace(const std::string& path, HostKeep* keep, std::string* why) {
         *why = "it is not a plain file";
         return false;
     }
-    const DWORD kept = attributes & kKeptAttributes;
+    const DWORD kept = attributes & KEPT_ATTRIBUTES;
     *keep = HostKeep{kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, true};
     return true;
 }

@@ -1,4 +1,4 @@
-#include "replay/script.h"
+#include "platform/port/script.h"
 
 #include "platform/host/host.h"
 
@@ -143,7 +143,7 @@ bool ParseJoy(std::string_view text, JoyReading* joy) {
 // The word in quotes, every byte outside printable ASCII (and the backslash and quote) written as \xHH,
 // so that a NUL cannot cut the message short and no control sequence reaches the terminal.
 std::string Quoted(std::string_view word) {
-    static const char kHex[] = "0123456789abcdef";
+    static const char HEX[] = "0123456789abcdef";
     std::string quoted = "'";
     for (const char c : word) {
         const auto byte = static_cast<unsigned char>(c);
@@ -151,8 +151,8 @@ std::string Quoted(std::string_view word) {
             quoted += c;
         } else {
             quoted += "\\x";
-            quoted += kHex[byte >> 4];
-            quoted += kHex[byte & 15];
+            quoted += HEX[byte >> 4];
+            quoted += HEX[byte & 15];
         }
     }
     quoted += '\'';
@@ -235,9 +235,9 @@ bool ParseHash(std::string_view text, uint64_t* out) {
 
 // The recorder's comments about the recorded run (see script.h); other comments are left alone.
 void ParseNote(std::string_view comment, ReplayScript* script) {
-    constexpr std::string_view kRecord = "# Record.dat at the start: ";
-    if (comment.starts_with(kRecord)) {
-        std::string_view value = comment.substr(kRecord.size());
+    constexpr std::string_view RECORD = "# Record.dat at the start: ";
+    if (comment.starts_with(RECORD)) {
+        std::string_view value = comment.substr(RECORD.size());
         while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) {
             value.remove_suffix(1);
         }
@@ -384,7 +384,7 @@ bool ParseScript(std::string_view text, ReplayScript* out, std::string* error) {
 
 bool LoadScript(const char* path, ReplayScript* out, std::string* error) {
     *out = ReplayScript();
-    constexpr size_t kPieceBytes = 1 << 16;
+    constexpr size_t PIECE_BYTES = 1 << 16;
     try {
         OpenScript script;
         uint64_t size = 0;
@@ -401,7 +401,7 @@ bool LoadScript(const char* path, ReplayScript* out, std::string* error) {
             return false;
         }
         ScriptReader reader;
-        std::vector<uint8_t> piece(kPieceBytes);
+        std::vector<uint8_t> piece(PIECE_BYTES);
         uint64_t total = 0;
         for (;;) {
             const long long got = HostRead(script.file, piece.data(), piece.size(), &why);
