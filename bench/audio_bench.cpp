@@ -112,11 +112,11 @@ int main(int argc, char** argv) {
             ClockWait(1);
             timing = SdlAudioTimings();
         }
-        if (timing.fills <= before || timing.fills - before > uint64_t(SdlAudioTiming::kKept)) {
+        if (timing.fills <= before || timing.fills - before > uint64_t(SdlAudioTiming::KEPT)) {
             ++missed;
             continue;
         }
-        const int64_t mixed = timing.fillEndNs[before % SdlAudioTiming::kKept];
+        const int64_t mixed = timing.fillEndNs[before % SdlAudioTiming::KEPT];
         toMixed.push_back(double(mixed - played) / 1e6);
     }
     const double wall = double(SdlMonotonicNs() - start) / 1e9;

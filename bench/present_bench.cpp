@@ -2,16 +2,18 @@
 // real window: the whole present (convert, scale, hand to the window system, show) the way the display
 // opened (VELMORA_PRESENT=surface or texture forces one), side by side with the pieces it is made of.
 //
-//   present     the device's whole present, DevPresent, as the game calls it once a frame: every pixel
+//   present     the whole present through the port layer, PortPresent, as the platform core calls it once
+//               a frame (the layer converts, the device scales and shows): every pixel
 //               new (two pictures in turn), the play view alone new (160x160 of the screen, as in
 //               play), or only the colours new (a fade step); filling the 4:3 area or whole-number
 //               scaled. The process's CPU time, all its threads (a software rasteriser's included).
-//   scale only  the window-surface path's scaler alone, into memory the size of the window's area
+//   scale only  the window-surface path's scaler alone (the layer's 32-bit picture), into memory the size
+//               of the window's area
 //
 // and, where the display presents through a texture, the texture path's pieces:
 //
-//   ours        the SDL device's way: the palette as a 256-entry table of window colours, each pixel
-//               converted straight into the locked streaming texture, which uploads it on unlock
+//   ours        the palette as a 256-entry table of window colours, each pixel converted straight into
+//               the locked streaming texture, which uploads it on unlock
 //   ours, 8     the same conversion reading eight indices with one load
 //   SDL's path  an 8-bit SDL surface with the palette, blitted by SDL into a 32-bit surface, uploaded
 //               with SDL_UpdateTexture
@@ -35,6 +37,9 @@
 #include "alloc_count.h"
 #include "graphics/graphics.h"
 #include "platform/device.h"
+#include "platform/port/picture.h"
+#include "platform/port/port.h"
+#include "platform/port/scaling.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_present.h"
 #include "platform/window.h"
@@ -330,7 +335,8 @@ void BM_Present(benchmark::State& state) {
     const Size size = SIZES[state.range(0)];
     const bool whole = state.range(1) != 0;
     const Change change = static_cast<Change>(state.range(2));
-    SdlSetWholeScale(whole);
+    ScalingSet(whole);
+    PortRedraw();
     std::vector<uint8_t> screens[2] = {Screen(size), Screen(size, 12345u)};
     if (change == CHANGE_PLAY_VIEW) {
         // Only the 160x160 play view at (80, 40) of the logical screen differs.
@@ -353,11 +359,12 @@ void BM_Present(benchmark::State& state) {
     size_t i = 0;
     for (auto _ : state) {
         const bool colours = change == CHANGE_COLOURS;
-        DevPresent(screens[colours ? 0 : i].data(), size.width, size.height, size.width, palettes[colours ? i : 0],
-                   true);
+        PortPresent(screens[colours ? 0 : i].data(), size.width, size.height, size.width, palettes[colours ? i : 0],
+                    true);
         i ^= 1;
     }
-    SdlSetWholeScale(false);
+    ScalingSet(false);
+    PortRedraw();
 }
 
 // The surface path's scaler alone, into memory of the window's picture area (every pixel).
@@ -366,16 +373,17 @@ void BM_ScaleOnly(benchmark::State& state) {
     int outW = 0;
     int outH = 0;
     SDL_GetWindowSize(SdlMainWindow, &outW, &outH);
-    const SDL_Rect area = SdlPictureRect(outW, outH, state.range(1) != 0);
+    const PortRect area = PortPictureRect(outW, outH, state.range(1) != 0);
     const std::vector<uint8_t> screen = Screen(size);
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) {
-        colours[i] = 0xFF000000u | uint32_t(Palette[i].red) << 16 | uint32_t(Palette[i].green) << 8 | Palette[i].blue;
+    std::vector<uint32_t> picture(screen.size());
+    for (size_t i = 0; i < screen.size(); ++i) {
+        const PalEntry& e = Palette[screen[i]];
+        picture[i] = 0xFF000000u | uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue;
     }
     std::vector<uint32_t> out(size_t(area.w) * size_t(area.h));
     for (auto _ : state) {
-        SdlScaleIndexed(screen.data(), size.width, size.height, size.width, colours,
-                        reinterpret_cast<uint8_t*>(out.data()), area.w * 4, area.w, area.h);
+        SdlScalePicture(picture.data(), size.width, size.height, reinterpret_cast<uint8_t*>(out.data()), area.w * 4,
+                        area.w, area.h);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -397,7 +405,8 @@ void BM_SdlPathDrawn(benchmark::State& state) {
             SDL_GetRendererOutputSize(Renderer, &w, &h);
             SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
             SDL_RenderClear(Renderer);
-            const SDL_Rect area = SdlFitRect(w, h);
+            const PortRect fit = PortFitRect(w, h);
+            const SDL_Rect area{fit.x, fit.y, fit.w, fit.h};
             SDL_RenderCopy(Renderer, p.texture, nullptr, &area);
             SDL_RenderPresent(Renderer);
             return true;
@@ -457,11 +466,11 @@ void PrintAllocations() {
         const Size size = SIZES[s];
         const std::vector<uint8_t> screens[2] = {Screen(size), Screen(size, 12345u)};
         for (int i = 0; i < 4; ++i) {  // the texture and the driver's buffers are made on the first ones
-            DevPresent(screens[i & 1].data(), size.width, size.height, size.width, Palette, true);
+            PortPresent(screens[i & 1].data(), size.width, size.height, size.width, Palette, true);
         }
         AllocCountStart();
         for (int i = 0; i < FRAMES; ++i) {
-            DevPresent(screens[i & 1].data(), size.width, size.height, size.width, Palette, true);
+            PortPresent(screens[i & 1].data(), size.width, size.height, size.width, Palette, true);
         }
         const uint64_t device = AllocCountStop();
         const std::map<std::string, uint64_t> deviceCallers = AllocCallers();

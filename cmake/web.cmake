@@ -35,7 +35,7 @@ add_custom_target(velmora_web_data DEPENDS ${VELMORA_WEB_DATA_STAMP})
 file(GLOB VELMORA_WEB_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/web/*.cpp)
 list(FILTER VELMORA_WEB_SOURCES EXCLUDE REGEX "/web_main\\.cpp$")
 add_library(velmora_web STATIC ${VELMORA_WEB_SOURCES})
-target_link_libraries(velmora_web PUBLIC velmora_platform)
+target_link_libraries(velmora_web PUBLIC velmora_port velmora_platform)
 
 # The page's program. The game's loop never returns to the browser by itself: ASYNCIFY lets the
 # device's waits (the frame pacer's, and the idle loop's) suspend it and give the page its turn. Only

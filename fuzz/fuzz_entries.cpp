@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "platform/bitmap.h"
 #include "platform/headless/headless.h"
+#include "platform/port/script.h"
 #include "platform/sound.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
@@ -94,4 +97,39 @@ int FuzzStage(const uint8_t* data, size_t size) {
 int FuzzSetting(const uint8_t* data, size_t size) {
     int32_t value = 0;
     return ParseSetting(FreshInput(data, size), &value) ? 1 : 0;
+}
+
+int FuzzScript(const uint8_t* data, size_t size) {
+    ReplayScript script;
+    std::string error;
+    const std::span<const uint8_t> input = FreshInput(data, size);
+    if (!ParseScript(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()), &script, &error)) {
+        // A refusal names its line in printable words and leaves nothing behind.
+        if (error.rfind("line ", 0) != 0 || script.totalFrames != 0 || !script.spans.empty() ||
+            !script.presses.empty() || !script.checks.empty()) {
+            __builtin_trap();
+        }
+        for (const char c : error) {
+            if (c < 0x20 || c > 0x7E) __builtin_trap();
+        }
+        return 0;
+    }
+    // The counted lines follow each other without a gap, and every frame's input comes from the line
+    // that covers it.
+    uint64_t next = 1;
+    for (const ScriptSpan& span : script.spans) {
+        if (span.firstFrame != next || span.count == 0) __builtin_trap();
+        const ScriptInput first = ScriptInputAt(script, span.firstFrame);
+        const ScriptInput last = ScriptInputAt(script, span.firstFrame + span.count - 1);
+        if (first.keys != span.keys || last.keys != span.keys || last.joystick != span.joystick) __builtin_trap();
+        next += span.count;
+    }
+    if (next != script.totalFrames + 1 || ScriptInputAt(script, next).keys != 0) __builtin_trap();
+    for (const ScriptPress& press : script.presses) {
+        if (press.beforeFrame == 0 || press.beforeFrame > script.totalFrames + 1) __builtin_trap();
+    }
+    if (script.spans.size() + script.presses.size() + script.checks.size() > SCRIPT_MAX_INSTRUCTIONS) {
+        __builtin_trap();
+    }
+    return 1;
 }

@@ -10,3 +10,4 @@ int FuzzBitmap(const uint8_t* data, size_t size);
 int FuzzWave(const uint8_t* data, size_t size);
 int FuzzStage(const uint8_t* data, size_t size);
 int FuzzSetting(const uint8_t* data, size_t size);
+int FuzzScript(const uint8_t* data, size_t size);

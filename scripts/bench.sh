@@ -108,13 +108,14 @@ rm -f "$data/user_data/Record.dat" "$data/velmora"
   >"$data/run.txt" 2>"$results/autopilot.txt" || true
 tail -n 1 "$results/autopilot.txt"
 rm -f "$data/user_data/Record.dat"
-for trace in none /dev/null; do
+# The trace goes to a file, as every output of the tool does (it writes no devices such as /dev/null).
+for trace in none "$data/trace.jsonl"; do
   trace_args=()
   [ "$trace" != none ] && trace_args=(--trace "$trace")
   "$build/bin/velmora-bench-run" "$build/bin/velmora-replay" --data "$data" --input "$data/run.txt" --frames 100000 \
     "${trace_args[@]}" >/dev/null 2>"$results/replay-run.txt" || true
-  echo "velmora-replay --frames 100000 (trace: $trace): $(grep -o 'wall_s=.*' "$results/replay-run.txt")"
-  rm -f "$data/user_data/Record.dat"
+  echo "velmora-replay --frames 100000 (trace: ${trace##*/}): $(grep -o 'wall_s=.*' "$results/replay-run.txt")"
+  rm -f "$data/user_data/Record.dat" "$data/trace.jsonl"
 done
 
 echo

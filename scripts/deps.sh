@@ -8,6 +8,8 @@
 #   scripts/deps.sh browser-tests the browser build's tests: Chromium driven by Selenium
 #   scripts/deps.sh windows       the Windows build (scripts/windows.sh): MinGW-w64, Wine, and Debian's
 #                                 source of SDL2 (a deb-src entry for bookworm is added when none is there)
+#   scripts/deps.sh package       the Debian package (scripts/package.sh) and its checks: dpkg's tools,
+#                                 lintian, AppStream, the desktop-file validator, Xvfb for the installed game
 set -euo pipefail
 packages=()
 recommends=()
@@ -32,8 +34,11 @@ case "${1:-native}" in
     packages=(build-essential cmake dpkg-dev googletest g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 xvfb xauth
               x11-utils xdotool imagemagick python3)
     recommends=(--no-install-recommends) ;;
+  package)
+    packages=("${play[@]}" dpkg-dev file lintian appstream desktop-file-utils xvfb xauth xdotool)
+    recommends=(--no-install-recommends) ;;
   *)
-    echo "usage: $0 [play|native|web|browser-tests|windows]" >&2
+    echo "usage: $0 [play|native|web|browser-tests|windows|package]" >&2
     exit 2 ;;
 esac
 sudo_cmd=()

@@ -1,15 +1,65 @@
 #!/usr/bin/env bash
-# Makes the README's moving picture, docs/run.png, from the script docs/run.replay: builds the replay
-# tool and the game's data when needed, plays the script on a fresh copy of the data and keeps frames
-# 3250 to 3500, every second one (an animated PNG of about half a megabyte).
+# Makes the pictures in docs/ from the game itself: builds the replay tool and the game's data when
+# needed, then
+#   docs/contact.png  the generator's contact sheet: the five stages at full light, at half and at the
+#                     darkest, the three ghosts on every floor, the title, every sheet and the palette;
+#   docs/run.png      the README's moving picture: docs/run.replay played on a fresh copy of the data,
+#                     frames 3250 to 3500, every second one (an animated PNG of about half a megabyte);
+#   docs/title.png, play.png, sealed.png, caught.png  frames of the end-to-end fixture's game
+#                     (tests/e2e/clear_and_lose.txt): the title, stage 1, the seal banner, the death;
+#   docs/dark.png     stage 1 at the darkest light: the same start, then standing still until the lamp
+#                     has burnt down;
+#   docs/stages.png   the five stages side by side, from docs/stages.replay.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh"
 cmake -S "$top" -B "$top/build" >/dev/null
-cmake --build "$top/build" -j"$(nproc)" --target velmora-replay velmora_data
-copy="$(mktemp -d)"
-trap 'rm -rf "$copy"' EXIT
-cp -r "$top/build/game/bmp" "$top/build/game/wave" "$top/build/game/data" "$top/build/game/Setting.ini" "$copy/"
-mkdir "$copy/user_data"
-"$top/build/bin/velmora-replay" --data "$copy" --input "$top/docs/run.replay" --frames 3500 \
+cmake --build "$top/build" -j"$(nproc)" --target velmora-replay velmora-datagen velmora_data
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+replay="$top/build/bin/velmora-replay"
+
+"$top/build/bin/velmora-datagen" "$work/sheet" --contact-sheet "$top/docs/contact.png" >/dev/null
+
+# A fresh copy of the game's data in $work/game (no record, no user files).
+fresh() {
+  rm -rf "$work/game"
+  mkdir -p "$work/game/user_data"
+  cp -r "$top/build/game/bmp" "$top/build/game/wave" "$top/build/game/data" "$top/build/game/Setting.ini" \
+    "$work/game/"
+}
+
+# shot SCRIPT FRAME: the shown picture of that frame of the script's game, as $work/shot-FRAME.bmp.
+shot() {
+  fresh
+  "$replay" --data "$work/game" --input "$1" --frames "$2" --screens "$work/shots" --every 1 --from "$2" \
+    --to "$2" >/dev/null
+  mv "$work/shots/frame-$(printf %06d "$2").bmp" "$work/shot-$2.bmp"
+}
+# The play view (with its counters) of a shot, doubled, in a black frame.
+view() { convert "$work/shot-$1.bmp" -crop 160x160+80+40 +repage -scale 200% -bordercolor black -border 11 "$2"; }
+whole() { convert "$work/shot-$1.bmp" -scale 200% "$2"; }
+
+fresh
+"$replay" --data "$work/game" --input "$top/docs/run.replay" --frames 3500 \
   --apng "$top/docs/run.png" --from 3250 --to 3500 --every 2
+
+fixture="$top/tests/e2e/clear_and_lose.txt"
+for f in 47 400 830 1466 1656 1786; do shot "$fixture" "$f"; done
+whole 47 "$top/docs/title.png"
+whole 400 "$top/docs/play.png"
+whole 830 "$top/docs/sealed.png"
+for f in 1466 1656 1786; do view "$f" "$work/caught-$f.png"; done
+convert "$work"/caught-1466.png "$work"/caught-1656.png "$work"/caught-1786.png +append "$top/docs/caught.png"
+
+printf 'clock 1089\n45\n1 z\n1\n1 z\n6400\n' >"$work/dark.replay"
+shot "$work/dark.replay" 6440
+whole 6440 "$top/docs/dark.png"
+
+stages=()
+for f in 290 1000 1950 3370 8180; do
+  shot "$top/docs/stages.replay" "$f"
+  view "$f" "$work/stage-$f.png"
+  stages+=("$work/stage-$f.png")
+done
+convert "${stages[@]}" +append "$top/docs/stages.png"

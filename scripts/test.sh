@@ -2,7 +2,8 @@
 # Builds Velmora and runs every test: the normal build, the browser build (its replay tool against the
 # native one, the page in headless Chromium), the Windows build (its unit and end-to-end tests, its replay
 # tool's traces against the native one's and the game itself, all under Wine), the same tests again under
-# the address, undefined-behaviour and leak sanitizers, and a short run of every fuzz target.
+# the address, undefined-behaviour and leak sanitizers, a short run of every fuzz target, and the Debian
+# package (built, checked by Debian's tools, installed, played as an ordinary user and purged).
 #
 # Each stage says how long it took; the end lists every stage with its time and the total. The run stops
 # at the first stage that fails, and the list says which one it was.
@@ -53,6 +54,8 @@ stage "The Windows build, and its tests under Wine"  env VELMORA_HOST_BIN="$top/
                                                       "$top/scripts/windows.sh" --test
 stage "Build and test with sanitizers"               sanitizers
 stage "Fuzz each reader briefly"                     "$top/scripts/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-60}"
+stage "The Debian package: built, checked, installed with apt, played as an ordinary user, purged" \
+  env VELMORA_HOST_BIN="$top/build/bin" VELMORA_WERROR=ON "$top/scripts/package.sh" --test
 
 # ---- Running them ---------------------------------------------------------------------------------
 duration() {
@@ -60,13 +63,18 @@ duration() {
   if [ "$s" -ge 60 ]; then printf '%dm %02ds' $((s / 60)) $((s % 60)); else printf '%ds' "$s"; fi
 }
 
+width=5
+for entry in "${stages[@]}"; do
+  title="${entry%%$'\t'*}"
+  [ ${#title} -le "$width" ] || width=${#title}
+done
 summary=()
 started=$(date +%s)
 status=0
 for entry in "${stages[@]}"; do
   title="${entry%%$'\t'*}"
   if [ "$status" -ne 0 ]; then
-    summary+=("$(printf '  %-64s %s' "$title" "not run")")
+    summary+=("$(printf '  %-*s  %s' "$width" "$title" "not run")")
     continue
   fi
   echo "== $title"
@@ -83,16 +91,16 @@ for entry in "${stages[@]}"; do
   took=$(duration $(($(date +%s) - begun)))
   if [ "$status" -eq 0 ]; then
     echo "-- $title: $took"
-    summary+=("$(printf '  %-64s %s' "$title" "$took")")
+    summary+=("$(printf '  %-*s  %s' "$width" "$title" "$took")")
   else
     echo "-- $title: FAILED (status $status) after $took"
-    summary+=("$(printf '  %-64s %s' "$title" "FAILED after $took")")
+    summary+=("$(printf '  %-*s  %s' "$width" "$title" "FAILED after $took")")
   fi
 done
 
 echo "== Summary"
 printf '%s\n' "${summary[@]}"
-printf '  %-64s %s\n' "Total" "$(duration $(($(date +%s) - started)))"
+printf '  %-*s  %s\n' "$width" "Total" "$(duration $(($(date +%s) - started)))"
 if [ "$status" -ne 0 ]; then
   echo "The run stopped at the stage that failed." >&2
 fi

@@ -1,6 +1,5 @@
 // The player against the tiles: a closed object stops it dead (the move is undone), any other blocking
 // tile is resolved by the slide of its facing.
-#include "actors/fixed.h"
 #include "actors/player.h"
 #include "actors/tile_under.h"
 #include "stage/stage.h"
@@ -43,25 +42,6 @@ void PushBack(Actor* actor) {
     if ((actor->facing & FACE_RIGHT) != 0) {
         ShiftPlayer(actor, FACE_LEFT, step, step);
     }
-}
-
-void ShiftPlayer(Actor* actor, int32_t bits, int32_t dx, int32_t dy) {
-    if ((bits & FACE_UP) != 0) {
-        actor->pos.y = WrapCoord(FxSub(actor->pos.y, dy), StageMap.height);
-    }
-    if ((bits & FACE_DOWN) != 0) {
-        actor->pos.y = WrapCoord(FxAdd(actor->pos.y, dy), StageMap.height);
-    }
-    if ((bits & FACE_LEFT) != 0) {
-        actor->pos.x = WrapCoord(FxSub(actor->pos.x, dx), StageMap.width);
-    }
-    if ((bits & FACE_RIGHT) != 0) {
-        actor->pos.x = WrapCoord(FxAdd(actor->pos.x, dx), StageMap.width);
-    }
-    // Refreshed even when nothing moved.
-    SetBoxFromPosition(actor);
-    UpdateCamera(actor);
-    UpdateScreenPoints(actor);
 }
 
 void CollidePlayer(PlayerRecord* player) {

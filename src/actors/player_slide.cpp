@@ -1,8 +1,11 @@
-// Corner slides: the attributes of the box points on the moving side, weighted into an index, choose the
-// shift that undoes the move on the blocked axis and, where only one of two edge points is blocked, nudges
-// the player toward the open side so that it slides around corners.
+// The player's shift by whole steps, wrapping at the stage's edges, and the corner slides: the
+// attributes of the box points on the moving side, weighted into an index, choose the shift that undoes
+// the move on the blocked axis and, where only one of two edge points is blocked, nudges the player
+// toward the open side so that it slides around corners.
+#include "actors/fixed.h"
 #include "actors/player.h"
 #include "actors/tile_under.h"
+#include "stage/stage.h"
 
 namespace {
 
@@ -26,6 +29,25 @@ constexpr int32_t DownLeftBits[8] = {0, 2, 4, 6, 6, 2, 4, 6};
 constexpr int32_t DownRightBits[8] = {0, 1, 5, 1, 4, 5, 4, 5};
 
 }  // namespace
+
+void ShiftPlayer(Actor* actor, int32_t bits, int32_t dx, int32_t dy) {
+    if ((bits & FACE_UP) != 0) {
+        actor->pos.y = WrapCoord(FxSub(actor->pos.y, dy), StageMap.height);
+    }
+    if ((bits & FACE_DOWN) != 0) {
+        actor->pos.y = WrapCoord(FxAdd(actor->pos.y, dy), StageMap.height);
+    }
+    if ((bits & FACE_LEFT) != 0) {
+        actor->pos.x = WrapCoord(FxSub(actor->pos.x, dx), StageMap.width);
+    }
+    if ((bits & FACE_RIGHT) != 0) {
+        actor->pos.x = WrapCoord(FxAdd(actor->pos.x, dx), StageMap.width);
+    }
+    // Refreshed even when nothing moved.
+    SetBoxFromPosition(actor);
+    UpdateCamera(actor);
+    UpdateScreenPoints(actor);
+}
 
 void SlideUp(Actor* actor) { Slide2(actor, actor->pos, actor->topRight, UpBits); }
 

@@ -19,11 +19,14 @@ struct BmpImage {
 // The largest picture a bitmap file may describe; the game's own are at most 320x240.
 constexpr int32_t BMP_MAX_SIDE = 4096;
 
-// Decodes an uncompressed 8-bit bitmap file held in memory. False for anything else or anything
-// malformed (truncated, compressed, other bit depths, negative or huge sizes, offsets or strides past the
-// end, more than 256 colours); nothing outside `file` is read. A colour table of fewer than 256 entries
-// is fine: pictures are palette indices, and only the palette file's table is used.
+// BmpLoadFile, and the bitmap fuzz target: decodes an uncompressed 8-bit bitmap file held in memory.
+// False for anything else or anything malformed (truncated, compressed, other bit depths, negative or
+// huge sizes, offsets or strides past the end, more than 256 colours); nothing outside `file` is read. A
+// colour table of fewer than 256 entries is fine: pictures are palette indices, and only the palette
+// file's table is used.
 bool BmpDecode(std::span<const uint8_t> file, BmpImage* out);
 
-// Reads and decodes a bitmap file of the data folder (a game path).
+// The surface loaders (DDCreateSurfaceFromFile, DDLoadBitmap, DDReloadBitmap after a loss) and
+// DDLoadPaletteFromFile, at start-up and whenever a stage's pictures are loaded: reads and decodes a
+// bitmap file of the data folder (a game path).
 bool BmpLoadFile(const char* path, BmpImage* out);

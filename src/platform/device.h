@@ -1,8 +1,9 @@
-// What a device (src/platform/sdl or src/platform/headless) provides to the device-independent part of
-// the platform layer. The game never includes this header.
+// What the platform core calls below itself: the device's functions (Dev*, implemented by each of
+// src/platform/sdl, web and headless) and the port layer's (Port*, src/platform/port/), which stands
+// between the core and the device for everything the port adds. The game never includes this header.
 //
-// A device also implements, directly, the whole of clock.h and input.h, WinMessageBox, WinShowCursor and
-// DebugOut.
+// The port layer implements, directly, the whole of clock.h and input.h and DebugOut; a device
+// implements WinMessageBox and WinShowCursor, and what the layer needs of it (platform/port/port.h).
 #pragma once
 #include <cstdint>
 #include "platform/types.h"
@@ -41,10 +42,6 @@ bool DevFault(FaultPoint point);
 bool DevDisplayOpen();
 bool DevDisplayMode(int width, int height, int bitsPerPixel);
 bool DevRefreshRate(uint32_t* hz);
-// Shows the visible surface: `pixels` are its palette indices, `palette` the display palette. Called from
-// WinPeekMessage when the visible surface was written (newFrame true: a flip or a copy onto it) or only
-// the palette changed (newFrame false) since the last call.
-void DevPresent(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256], bool newFrame);
 void DevDisplayClose();
 
 // Window and events. DevPumpEvents turns the device's pending events into messages with WinPostMessage;
@@ -57,8 +54,9 @@ void DevPumpEvents(bool wait);
 
 // Files. FileWriteReplace calls this once it has replaced the file at `path` (a host path, as
 // FileHostPath gives it) completely: the new content is in place under its own name and no temporary
-// file is left. A device that keeps the player's files somewhere else as well (the browser's store)
-// writes them back from here; the others do nothing.
+// file is left; the flight recorder calls it each time it has written its file out. A device that keeps
+// the player's files somewhere else as well (the browser's store) writes them back from here; the
+// others do nothing.
 void DevFileReplaced(const char* path);
 
 // Sound output. The device pulls mixed sound with MixerRender (below) from its own audio thread and
@@ -67,6 +65,20 @@ bool DevAudioOpen();
 void DevAudioClose();
 void DevAudioLock();
 void DevAudioUnlock();
+
+// ---- Answered by the port layer ----
+
+// Shows the visible surface: `pixels` are its palette indices, `palette` the display palette. Called from
+// WinPeekMessage when the visible surface was written (newFrame true: a flip or a copy onto it) or only
+// the palette changed (newFrame false) since the last call.
+void PortPresent(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256], bool newFrame);
+// The window was made (WinCreate, once DevWindowCreate succeeded) and is about to go (WinDestroy, before
+// DevWindowDestroy); the display was opened (DispCreate, once DevDisplayOpen succeeded) and closed
+// (after DevDisplayClose).
+void PortWindowOpened();
+void PortWindowClosing();
+void PortDisplayOpened();
+void PortDisplayClosed();
 
 // Provided by the platform core for the devices: mixes every playing buffer into `frames` stereo
 // frames of signed 16-bit samples at `rate` samples per second.

@@ -103,12 +103,13 @@ void DispPresentIfChanged() {
     DispSurface* primary = Shown->primary;
     static const PalEntry black[256] = {};
     const PalEntry* palette = primary->palette ? primary->palette->entries : black;
-    DevPresent(primary->chain[0].data(), primary->width, primary->height, primary->pitch, palette, newFrame);
+    PortPresent(primary->chain[0].data(), primary->width, primary->height, primary->pitch, palette, newFrame);
     if (newFrame) ReportShown();
 }
 
 DispDevice* DispCreate() {
     if (DevFault(FAULT_DISP_CREATE) || !DevDisplayOpen()) return SetupFailed<DispDevice*>(nullptr);
+    PortDisplayOpened();
     DispDevice* dev = new DispDevice{};
     Shown = dev;
     return dev;
@@ -261,6 +262,7 @@ int DispReleaseDevice(DispDevice* dev) {
     if (dev == nullptr) return 0;
     int alive = dev->alive;
     DevDisplayClose();
+    PortDisplayClosed();
     if (Shown == dev) Shown = nullptr;
     if (alive == 0) {
         delete dev;

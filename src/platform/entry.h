@@ -13,5 +13,5 @@ int WinMain();
 
 // main() of the desktop program (src/main.cpp), handing over the game's WinMain; answers the process's
 // exit status (the game's, or 2 for a command line it does not understand). Implemented by the SDL
-// device.
+// device (sdl_main.cpp) around the port layer's program piece (platform/port/program.h).
 int PlatformMain(int argc, char** argv, int (*game)());

@@ -11,6 +11,11 @@
 
 namespace {
 
+// Notes a data file for the plain-words report, by its host path.
+void NoteFile(ReportKind kind, const char* path, const char* detail = nullptr) {
+    ReportNote(kind, FileHostPath(path).c_str(), detail);
+}
+
 // Opens a game path for reading; answers the file and its size, or false when it cannot be opened or is
 // not a regular file (a folder where a file should be is refused here). Either way the file is noted
 // for the plain-words report.
@@ -18,10 +23,10 @@ bool OpenRegular(const char* path, HostFile* file, uint64_t* size) {
     std::string why;
     const HostOpenResult result = HostOpenRead(FileHostPath(path), file, size, &why);
     if (result != HOST_OPEN_OK) {
-        ReportNote(result == HOST_OPEN_MISSING ? REPORT_FILE_MISSING : REPORT_FILE_UNREADABLE, path, why.c_str());
+        NoteFile(result == HOST_OPEN_MISSING ? REPORT_FILE_MISSING : REPORT_FILE_UNREADABLE, path, why.c_str());
         return false;
     }
-    ReportNote(REPORT_FILE_OPENED, path);
+    NoteFile(REPORT_FILE_OPENED, path);
     return true;
 }
 
@@ -38,7 +43,7 @@ std::string FileHostPath(const char* path) {
 bool FileReadAll(const char* path, std::vector<uint8_t>* out, size_t maxBytes) {
     out->clear();
     if (DevFault(FAULT_FILE_READ)) {
-        ReportNote(REPORT_FILE_UNREADABLE, path, std::strerror(EIO));
+        NoteFile(REPORT_FILE_UNREADABLE, path, std::strerror(EIO));
         return false;
     }
     HostFile file = 0;
@@ -56,7 +61,7 @@ bool FileReadAll(const char* path, std::vector<uint8_t>* out, size_t maxBytes) {
     const bool grew = got == (long long)size && HostRead(file, &extra, 1, &why) != 0;
     HostClose(file);
     if (got != (long long)size || grew) {
-        ReportNote(REPORT_FILE_UNREADABLE, path, got < 0 ? why.c_str() : "it changed while it was read");
+        NoteFile(REPORT_FILE_UNREADABLE, path, got < 0 ? why.c_str() : "it changed while it was read");
         out->clear();
         return false;
     }
@@ -73,7 +78,7 @@ bool FileReadHead(const char* path, std::vector<uint8_t>* out, size_t maxBytes) 
     const long long got = HostRead(file, out->data(), out->size(), &why);
     HostClose(file);
     if (got < 0) {
-        ReportNote(REPORT_FILE_UNREADABLE, path, why.c_str());
+        NoteFile(REPORT_FILE_UNREADABLE, path, why.c_str());
         out->clear();
         return false;
     }
@@ -102,3 +107,13 @@ bool FileWriteReplace(const char* path, const void* bytes, size_t count) {
     DevFileReplaced(host.c_str());
     return true;
 }
+
+bool FileLock(const char* path, intptr_t* lock) {
+    constexpr uint32_t WAIT_MS = 2000;
+    HostFile held = 0;
+    if (HostLockWait(FileHostPath(path) + ".lock", WAIT_MS, &held) != HOST_LOCK_TAKEN) return false;
+    *lock = held;
+    return true;
+}
+
+void FileUnlock(intptr_t lock) { HostUnlock(lock); }

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/files.h"
 #include "platform/host/host.h"
 
 namespace {
@@ -31,7 +30,7 @@ std::string WithDetail(const std::string& detail) { return detail.empty() ? std:
 
 void ReportNote(ReportKind kind, const char* path, const char* detail) {
     Last.kind = kind;
-    Last.path = path != nullptr ? FileHostPath(path) : std::string();
+    Last.path = path != nullptr ? path : "";
     Last.detail = detail != nullptr ? detail : "";
 }
 

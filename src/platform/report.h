@@ -19,10 +19,10 @@ enum ReportKind : int32_t {
     REPORT_MEMORY,           // memory ran out
 };
 
-// Notes what just happened; only the latest note counts. `path` is the game path of a data file (the
-// REPORT_FILE_ kinds), `detail` a short reason or nullptr. Called by the file readers (files.cpp) at
-// every read of a data file, and where the window, the display, the sound output or memory fail
-// (window.cpp, display.cpp, sound.cpp, memory.cpp).
+// Notes what just happened; only the latest note counts. `path` is the host path of a data file (the
+// REPORT_FILE_ kinds, as FileHostPath gives it), `detail` a short reason or nullptr. Called by the file
+// readers (files.cpp) at every read of a data file, and where the window, the display, the sound output
+// or memory fail (window.cpp, display.cpp, sound.cpp, memory.cpp).
 void ReportNote(ReportKind kind, const char* path = nullptr, const char* detail = nullptr);
 
 // The display core, each time a new frame reaches the screen: from then on a failure ends a game that

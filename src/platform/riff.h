@@ -22,25 +22,28 @@ struct RiffChunk {
     size_t dataOffset;  // where its data starts in the file
 };
 
-// Opens a game path. False when the file cannot be read (or is larger than 16 MB).
+// The WAV loader (LoadWaveFile, for each sound DSCreateBufferFromFile loads): opens a game path. False
+// when the file cannot be read (or is larger than 16 MB).
 bool RiffOpen(const char* path, RiffFile* file);
 
-// Opens bytes already in memory.
+// LoadWaveBytes (the wave fuzz target and the tests): opens bytes already in memory.
 void RiffOpenMemory(std::span<const uint8_t> bytes, RiffFile* file);
 
-// Finds the RIFF chunk of the given form type at the read position; on success the position is at its
-// first sub-chunk.
+// The WAV reader (ReadWave), first: finds the RIFF chunk of the given form type at the read position; on
+// success the position is at its first sub-chunk.
 bool RiffFindForm(RiffFile* file, uint32_t formType, RiffChunk* out);
 
-// Finds the chunk with the given id inside `parent`, from the read position on, skipping other chunks
-// (with their pad bytes); on success the position is at its data. A chunk that runs past its parent or
-// the file is not found.
+// The WAV reader, for its fmt and data chunks: finds the chunk with the given id inside `parent`, from
+// the read position on, skipping other chunks (with their pad bytes); on success the position is at its
+// data. A chunk that runs past its parent or the file is not found.
 bool RiffFindChunk(RiffFile* file, const RiffChunk& parent, uint32_t id, RiffChunk* out);
 
-// Reads up to `count` bytes at the read position; answers how many were read (fewer at the end of file).
+// The WAV reader, for a chunk's data: reads up to `count` bytes at the read position; answers how many
+// were read (fewer at the end of file).
 size_t RiffRead(RiffFile* file, void* dest, size_t count);
 
-// Moves the read position past the chunk and its pad byte.
+// The WAV reader, past the fmt chunk: moves the read position past the chunk and its pad byte.
 void RiffAscend(RiffFile* file, const RiffChunk& chunk);
 
+// The WAV loaders, when done with a file: lets go of its bytes.
 void RiffClose(RiffFile* file);

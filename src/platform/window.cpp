@@ -28,6 +28,7 @@ bool WinCreate(const char* title, int width, int height) {
         ReportNote(REPORT_WINDOW);
         return false;
     }
+    PortWindowOpened();
     WindowExists = true;
     ClientWidth = width;
     ClientHeight = height;
@@ -39,6 +40,7 @@ bool WinCreate(const char* title, int width, int height) {
 
 void WinDestroy() {
     if (!WindowExists) return;
+    PortWindowClosing();
     DevWindowDestroy();
     WindowExists = false;
 }

@@ -124,7 +124,7 @@ TEST_F(Opening, FirstOpeningIsNeverTheExit) {
 TEST_F(Opening, RollsAndRisesDrawInTheirOrder) {
     // The first draws after seed 12345, pinned from the generator: an opening takes some of them, and the
     // draw that follows it tells how many.
-    const int32_t kDraws[] = {7584, 19164, 25795, 22125, 5828, 23405, 27477};
+    const int32_t DRAWS[] = {7584, 19164, 25795, 22125, 5828, 23405, 27477};
     const struct {
         const char* what;
         uint8_t exitRevealed;
@@ -153,7 +153,7 @@ TEST_F(Opening, RollsAndRisesDrawInTheirOrder) {
         EXPECT_EQ(TileAt(20, 20), c.tile);
         EXPECT_EQ(StageState.exitChance, c.exitChanceAfter);
         EXPECT_EQ(EnemyList.count - enemiesBefore, c.enemies);
-        EXPECT_EQ(Rand(), kDraws[c.draws]) << "the opening took " << c.draws << " draws";
+        EXPECT_EQ(Rand(), DRAWS[c.draws]) << "the opening took " << c.draws << " draws";
     }
 }
 

@@ -17,10 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace datafiles;
 
-const fs::path kGenerator = fs::path(VELMORA_BINARY_DIR) / "bin" / "velmora-datagen";
+const fs::path GENERATOR = fs::path(VELMORA_BINARY_DIR) / "bin" / "velmora-datagen";
 
 int RunGenerator(const std::string& args) {
-    const std::string cmd = "\"" + kGenerator.string() + "\" " + args + " >/dev/null 2>&1";
+    const std::string cmd = "\"" + GENERATOR.string() + "\" " + args + " >/dev/null 2>&1";
     return std::system(cmd.c_str());
 }
 

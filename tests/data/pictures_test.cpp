@@ -1,13 +1,16 @@
 // The generated pictures: sizes and formats the game reads, one palette for all, the cells and
 // rectangles the game copies, the colour ranges that must or must not fade, the translucency table
 // built from the palette, and what keeps them readable in play: the figures against the floors, the
-// lamp's flame in the dark, the blur of the death sequence.
+// figures' never-fading accents in the dark, the ghosts' hues over the floors, the blur of the death
+// sequence.
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,9 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace datafiles;
 
-const fs::path kGame = VELMORA_GAME_DIR;
+const fs::path GAME = VELMORA_GAME_DIR;
 
-Bitmap Load(const char8_t* name) { return ParseBmp(ReadAll(kGame / "bmp" / fs::path(name))); }
+Bitmap Load(const char8_t* name) { return ParseBmp(ReadAll(GAME / "bmp" / fs::path(name))); }
 
 bool InkIn(const Bitmap& b, int x, int y, int w, int h) {
     for (int j = y; j < y + h; ++j)
@@ -46,7 +49,7 @@ const Bitmap& Chips() {
 }
 
 const Bytes& BlendTable() {
-    static const Bytes table = ReadAll(kGame / "bmp" / fs::path(u8"新半透明パレット.dat"));
+    static const Bytes table = ReadAll(GAME / "bmp" / fs::path(u8"新半透明パレット.dat"));
     return table;
 }
 
@@ -63,6 +66,20 @@ std::vector<int> Floors() {
 }
 
 double Luma(const Rgb& c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+// The tiles the player can stand on: every code whose attribute is 0, the opened objects included.
+std::vector<int> PassableTiles() {
+    std::vector<int> tiles;
+    for (int code = 0; code < 16; ++code)
+        if (!Blocks(static_cast<uint8_t>(code))) tiles.push_back(code);
+    return tiles;
+}
+
+// At the darkest light (level 10) every fading channel is at most 9; what still shows is an entry of
+// 217..255 at least this bright.
+constexpr double SEEN_IN_THE_DARK = 40.0;
+
+bool SeenInTheDark(const std::array<Rgb, 256>& pal, uint8_t v) { return v >= 217 && Luma(pal[v]) >= SEEN_IN_THE_DARK; }
 
 TEST(DataPictures, EveryBitmapHasItsSizeAndTheGamePalette) {
     struct Row {
@@ -84,7 +101,7 @@ TEST(DataPictures, EveryBitmapHasItsSizeAndTheGamePalette) {
         EXPECT_EQ(b.height, r.h);
         EXPECT_TRUE(b.palette == palette.palette);
     }
-    const Bitmap icon = ParseBmp(ReadAll(kGame / "icon" / "velmora.bmp"));
+    const Bitmap icon = ParseBmp(ReadAll(GAME / "icon" / "velmora.bmp"));
     ASSERT_EQ(icon.error, "");
     EXPECT_EQ(icon.width, 64);
     EXPECT_EQ(icon.height, 64);
@@ -135,8 +152,15 @@ TEST(DataPictures, SheetCellsHoldTheirPictures) {
                 SCOPED_TRACE("enemy " + std::to_string(appearance) + " row " + std::to_string(row) + " column " +
                              std::to_string(col));
                 EXPECT_TRUE(InkIn(enemies, (appearance * 4 + col) * 32, row * 32, 32, 32));
-                // enemies blend with the floor, so they use fading colours only
-                EXPECT_TRUE(ColoursWithin(enemies, (appearance * 4 + col) * 32, row * 32, 32, 32, 1, 216));
+                // enemies blend with the floor and fade with it: never-fading accents are a small part
+                int ink = 0, fixed = 0;
+                for (int y = 0; y < 32; ++y)
+                    for (int x = 0; x < 32; ++x) {
+                        const uint8_t v = enemies.At((appearance * 4 + col) * 32 + x, row * 32 + y);
+                        ink += v != 0;
+                        fixed += v > 216;
+                    }
+                EXPECT_LE(fixed * 4, ink) << fixed << " of " << ink << " pixels never fade";
             }
     // the two animated cells differ, or the enemy would stand still
     for (int appearance = 0; appearance < 3; ++appearance) {
@@ -180,31 +204,99 @@ TEST(DataPictures, TheThreeObjectTilesShareTheirBase) {
     EXPECT_EQ(ring, 32 * 32 - 26 * 26);
 }
 
-// The lamp's flame is the one part of the player in never-fading colours, so at the darkest light it
-// still glows while the world goes black: every cell with a burning lamp shows it as one small spot,
-// and the last cell, the lamp gone out, shows none.
-TEST(DataPictures, OnlyThePlayersFlameNeverFades) {
+// At the darkest light the world goes black; what the lamp never lets go of keeps the figures'
+// shapes: every cell of the player shows at least 30 pixels in bright never-fading colours, though most
+// of the figure fades, and the four facings show them in different places, so which way it faces can
+// still be told.
+TEST(DataPictures, ThePlayerStaysReadableInTheDark) {
     const Bitmap player = Load(u8"キャラ.bmp");
     ASSERT_EQ(player.error, "");
-    ForEachPlayerCell([&player](int left, int top, int cell) {
-        int count = 0, x0 = 32, y0 = 32, x1 = -1, y1 = -1;
+    std::array<std::set<int>, 4> standing;
+    ForEachPlayerCell([&](int left, int top, int cell) {
+        int seen = 0, ink = 0;
         for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
-                if (player.At(left + x, top + y) >= 217) {
-                    ++count;
-                    x0 = std::min(x0, x);
-                    y0 = std::min(y0, y);
-                    x1 = std::max(x1, x);
-                    y1 = std::max(y1, y);
-                }
-        if (cell == 5) {
-            EXPECT_EQ(count, 0) << "the lamp has gone out";
-            return;
-        }
-        EXPECT_GE(count, 4) << "no flame";
-        EXPECT_LE(x1 - x0 + 1, 5) << "never-fading colours beyond the flame";
-        EXPECT_LE(y1 - y0 + 1, 6) << "never-fading colours beyond the flame";
+            for (int x = 0; x < 32; ++x) {
+                const uint8_t v = player.At(left + x, top + y);
+                ink += v != 0;
+                if (!SeenInTheDark(player.palette, v)) continue;
+                ++seen;
+                if (cell == 1) standing[static_cast<size_t>(top / 32)].insert(y * 32 + x);
+            }
+        EXPECT_GE(seen, 30) << "pixels seen in the dark";
+        EXPECT_LE(seen * 2, ink) << "most of the figure should fade with the light";
     });
+    for (size_t a = 0; a < 4; ++a)
+        for (size_t b = a + 1; b < 4; ++b) {
+            std::vector<int> differ;
+            std::set_symmetric_difference(standing[a].begin(), standing[a].end(), standing[b].begin(),
+                                          standing[b].end(), std::back_inserter(differ));
+            EXPECT_GE(differ.size(), 20u) << "facing rows " << a << " and " << b << " look alike in the dark";
+        }
+}
+
+// A ghost is drawn through the translucency table, so its accents must come through it: every cell of
+// every ghost, over every tile the player can stand on, keeps at least 6 pixels seen in the dark.
+TEST(DataPictures, EveryGhostStaysReadableInTheDarkOverEveryFloor) {
+    const Bitmap enemies = Load(u8"敵キャラ.bmp");
+    ASSERT_EQ(enemies.error, "");
+    ASSERT_EQ(Chips().error, "");
+    ASSERT_EQ(BlendTable().size(), 65536u);
+    const auto& pal = Chips().palette;
+    for (int column = 0; column < 12; ++column)
+        for (int row = 0; row < 4; ++row)
+            for (int floor : PassableTiles()) {
+                int seen = 0;
+                for (int y = 0; y < 32; ++y)
+                    for (int x = 0; x < 32; ++x) {
+                        const uint8_t s = enemies.At(column * 32 + x, row * 32 + y);
+                        if (s != 0 && SeenInTheDark(pal, BlendTable()[TilePixel(floor, x, y) * 256u + s])) ++seen;
+                    }
+                EXPECT_GE(seen, 6) << "enemy column " << column << " row " << row << " over tile " << floor;
+            }
+}
+
+// Hue (degrees) and saturation (0..1) of a colour.
+std::array<double, 2> HueAndSaturation(double r, double g, double b) {
+    const double hi = std::max({r, g, b}), lo = std::min({r, g, b});
+    if (hi <= 0 || hi == lo) return {0, 0};
+    double h = hi == r ? (g - b) / (hi - lo) : (hi == g ? 2 + (b - r) / (hi - lo) : 4 + (r - g) / (hi - lo));
+    h *= 60;
+    if (h < 0) h += 360;
+    return {h, (hi - lo) / hi};
+}
+
+// The blue shade and the violet wraith keep their colour over every floor: through the table, the mean
+// of a ghost's fading pixels stays within 45 degrees of the ghost's own hue and does not turn grey.
+TEST(DataPictures, TintedGhostsKeepTheirHueOverEveryFloor) {
+    const Bitmap enemies = Load(u8"敵キャラ.bmp");
+    ASSERT_EQ(enemies.error, "");
+    ASSERT_EQ(Chips().error, "");
+    ASSERT_EQ(BlendTable().size(), 65536u);
+    const auto& pal = Chips().palette;
+    for (int appearance : {0, 2}) {
+        auto meanHue = [&](int floor) {
+            std::array<double, 3> sum{};
+            int n = 0;
+            for (int row = 0; row < 4; ++row)
+                for (int y = 0; y < 32; ++y)
+                    for (int x = 0; x < 32; ++x) {
+                        const uint8_t s = enemies.At((appearance * 4 + 1) * 32 + x, row * 32 + y);
+                        if (s == 0 || s > 216) continue;
+                        const Rgb c = pal[floor < 0 ? s : BlendTable()[TilePixel(floor, x, y) * 256u + s]];
+                        sum = {sum[0] + c.r, sum[1] + c.g, sum[2] + c.b};
+                        ++n;
+                    }
+            return HueAndSaturation(sum[0] / n, sum[1] / n, sum[2] / n);
+        };
+        const auto own = meanHue(-1);
+        for (int floor : Floors()) {
+            SCOPED_TRACE("enemy " + std::to_string(appearance) + " over tile " + std::to_string(floor));
+            const auto shown = meanHue(floor);
+            const double turn = std::abs(shown[0] - own[0]);
+            EXPECT_LE(std::min(turn, 360 - turn), 45.0) << "hue " << shown[0] << " for its own " << own[0];
+            EXPECT_GE(shown[1], 0.12) << "saturation";
+        }
+    }
 }
 
 // In the dark the figures must not melt into the floor: over every floor, the player's walking picture
@@ -249,6 +341,22 @@ TEST(DataPictures, ThePlayerAndTheEnemiesStandOutOnEveryFloor) {
             }
 }
 
+// The game's smoothing of an n x n picture, `passes` times: row by row, each pixel blended in turn with
+// the one above (already smoothed), below, to the left (already smoothed) and to the right.
+void Smooth(std::vector<uint8_t>& p, int n, const Bytes& table, int passes) {
+    auto at = [&](int x, int y) -> uint8_t& { return p[static_cast<size_t>(y * n + x)]; };
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                uint8_t v = at(x, y);
+                if (y > 0) v = table[static_cast<size_t>(v) * 256 + at(x, y - 1)];
+                if (y < n - 1) v = table[static_cast<size_t>(v) * 256 + at(x, y + 1)];
+                if (x > 0) v = table[static_cast<size_t>(v) * 256 + at(x - 1, y)];
+                if (x < n - 1) v = table[static_cast<size_t>(v) * 256 + at(x + 1, y)];
+                at(x, y) = v;
+            }
+}
+
 // The death sequence smooths its copy of the screen through the translucency table twenty times: a
 // blend must not drift, so every tile's colour survives the blur (warm boards stay warm, grass green).
 TEST(DataPictures, TheDeathBlurKeepsEveryTilesColour) {
@@ -273,24 +381,40 @@ TEST(DataPictures, TheDeathBlurKeepsEveryTilesColour) {
         for (int y = 0; y < N; ++y)
             for (int x = 0; x < N; ++x) p[static_cast<size_t>(y * N + x)] = TilePixel(code, x % 32, y % 32);
         const std::array<double, 3> before = mean(p);
-        // the game's smoothing: row by row, each pixel blended in turn with the one above (already
-        // smoothed), below, to the left (already smoothed) and to the right
-        auto at = [&](int x, int y) -> uint8_t& { return p[static_cast<size_t>(y * N + x)]; };
-        for (int pass = 0; pass < 20; ++pass)
-            for (int y = 0; y < N; ++y)
-                for (int x = 0; x < N; ++x) {
-                    uint8_t v = at(x, y);
-                    if (y > 0) v = table[static_cast<size_t>(v) * 256 + at(x, y - 1)];
-                    if (y < N - 1) v = table[static_cast<size_t>(v) * 256 + at(x, y + 1)];
-                    if (x > 0) v = table[static_cast<size_t>(v) * 256 + at(x - 1, y)];
-                    if (x < N - 1) v = table[static_cast<size_t>(v) * 256 + at(x + 1, y)];
-                    at(x, y) = v;
-                }
+        Smooth(p, N, table, 20);
         const std::array<double, 3> after = mean(p);
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(after[static_cast<size_t>(c)], before[static_cast<size_t>(c)], 16.0)
                 << "channel "
                 << "rgb"[c] << " of the blurred tile";
+    }
+}
+
+// The smoothing of the death sequence must not spread the figures' never-fading accents over the
+// captured view: the screen fades out afterwards, and what never fades would stay lit. The walking
+// player over a floor, smoothed twenty times, ends with no more pixels seen in the dark than it began.
+TEST(DataPictures, TheDeathBlurDoesNotSpreadWhatNeverFades) {
+    const Bitmap player = Load(u8"キャラ.bmp");
+    ASSERT_EQ(player.error, "");
+    ASSERT_EQ(Chips().error, "");
+    const Bytes& table = BlendTable();
+    ASSERT_EQ(table.size(), 65536u);
+    constexpr int N = 64;
+    for (int floor : Floors()) {
+        SCOPED_TRACE("tile " + std::to_string(floor));
+        std::vector<uint8_t> p(N * N);
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x) {
+                const bool inside = x >= 16 && x < 48 && y >= 16 && y < 48;
+                const uint8_t figure = inside ? player.At(32 + x - 16, y - 16) : 0;
+                p[static_cast<size_t>(y * N + x)] = figure ? figure : TilePixel(floor, x % 32, y % 32);
+            }
+        auto seen = [&] {
+            return std::count_if(p.begin(), p.end(), [&](uint8_t v) { return SeenInTheDark(Chips().palette, v); });
+        };
+        const auto before = seen();
+        Smooth(p, N, table, 20);
+        EXPECT_LE(seen(), before);
     }
 }
 
@@ -369,9 +493,9 @@ TEST(DataPictures, FixedTextsAndCircleMask) {
 }
 
 TEST(DataPictures, IconPngIsTheIconBitmapWithIndexZeroTransparent) {
-    const Bitmap bmp = ParseBmp(ReadAll(kGame / "icon" / "velmora.bmp"));
+    const Bitmap bmp = ParseBmp(ReadAll(GAME / "icon" / "velmora.bmp"));
     ASSERT_EQ(bmp.error, "");
-    const PngRead png = ReadPng(ReadAll(kGame / "icon" / "velmora.png"));
+    const PngRead png = ReadPng(ReadAll(GAME / "icon" / "velmora.png"));
     ASSERT_EQ(png.error, "");
     ASSERT_EQ(png.width, 64);
     ASSERT_EQ(png.height, 64);
@@ -398,9 +522,9 @@ TEST(DataPictures, IconPngIsTheIconBitmapWithIndexZeroTransparent) {
 // The Windows programs' icon: every size Windows asks for, each a 32-bit bitmap with its one-bit mask;
 // the full size is the icon's own pixels, the smaller ones cover about as much of their square.
 TEST(DataPictures, IconFileHoldsTheIconAtEachSize) {
-    const PngRead png = ReadPng(ReadAll(kGame / "icon" / "velmora.png"));
+    const PngRead png = ReadPng(ReadAll(GAME / "icon" / "velmora.png"));
     ASSERT_EQ(png.error, "");
-    const Bytes ico = ReadAll(kGame / "icon" / "velmora.ico");
+    const Bytes ico = ReadAll(GAME / "icon" / "velmora.ico");
     ASSERT_GE(ico.size(), 6u);
     EXPECT_EQ(U16(ico, 0), 0u);
     EXPECT_EQ(U16(ico, 2), 1u) << "an icon, not a cursor";
@@ -449,7 +573,7 @@ TEST(DataPictures, IconFileHoldsTheIconAtEachSize) {
 }
 
 TEST(DataPictures, TranslucencyTableFollowsItsRules) {
-    const Bytes table = ReadAll(kGame / "bmp" / fs::path(u8"新半透明パレット.dat"));
+    const Bytes table = ReadAll(GAME / "bmp" / fs::path(u8"新半透明パレット.dat"));
     ASSERT_EQ(table.size(), 65536u);
     const Bitmap pal = Load(u8"アクセサリ.bmp");
     ASSERT_EQ(pal.error, "");
@@ -463,12 +587,22 @@ TEST(DataPictures, TranslucencyTableFollowsItsRules) {
             }
         }
     for (int d = 1; d < 256; ++d) EXPECT_EQ(table[static_cast<size_t>(d * 257)], d) << "entry " << d << " with itself";
-    // the result lies between its two colours, channel by channel, within a palette step
+    // A fading colour with a never-fading one gives a fading colour, or, to keep a figure's accent,
+    // a never-fading one dimmer than the accent: blended again and again it dies away instead of
+    // spreading. Apart from such an accent, the result lies between its two colours, channel by
+    // channel, within a palette step.
     int far = 0;
     for (int d = 1; d < 256; ++d)
         for (int s = 1; s < 256; ++s) {
             const Rgb a = pal.palette[static_cast<size_t>(d)], b = pal.palette[static_cast<size_t>(s)];
-            const Rgb c = pal.palette[table[static_cast<size_t>(d * 256 + s)]];
+            const uint8_t v = table[static_cast<size_t>(d * 256 + s)];
+            const Rgb c = pal.palette[v];
+            if ((d <= 216) != (s <= 216) && v > 216) {
+                const int accent = std::max(d, s);
+                ASSERT_LT(v, accent) << d << "," << s;
+                ASSERT_LT(Luma(c), Luma(pal.palette[static_cast<size_t>(accent)])) << d << "," << s;
+                continue;
+            }
             auto between = [](int x, int y, int v) { return v >= std::min(x, y) - 48 && v <= std::max(x, y) + 48; };
             if (!between(a.r, b.r, c.r) || !between(a.g, b.g, c.g) || !between(a.b, b.b, c.b)) ++far;
         }

@@ -22,7 +22,7 @@ struct Sound {
     bool voice;  // ambient voices are longer
 };
 
-const Sound kSounds[11] = {
+const Sound SOUNDS[11] = {
     {u8"カーソル移動.wav", false}, {u8"錆付いた扉.wav", false}, {u8"開く.wav", false},  {u8"出現.wav", false},
     {u8"封印.wav", false},         {u8"ポーズ.wav", false},     {u8"死亡.wav", false},  {u8"悲鳴.wav", true},
     {u8"うめき.wav", true},        {u8"悪魔の子.wav", true},    {u8"ヘルプ.wav", true},
@@ -82,7 +82,7 @@ std::vector<size_t> Gaps(const std::vector<double>& levels, size_t minWindows) {
 
 TEST(DataSounds, EverySoundIsCleanPcmOfTheGamesFormat) {
     std::vector<double> loudness;
-    for (const Sound& snd : kSounds) {
+    for (const Sound& snd : SOUNDS) {
         SCOPED_TRACE(reinterpret_cast<const char*>(snd.file));
         const Wave w = ParseWav(ReadAll(fs::path(VELMORA_GAME_DIR) / "wave" / fs::path(snd.file)));
         ASSERT_EQ(w.error, "");

@@ -17,8 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace datafiles;
 
-const char8_t* const kStages[5] = {u8"ステージ１.bgd", u8"ステージ２.bgd", u8"ステージ３.bgd", u8"ステージ４.bgd",
-                                   u8"ステージ５.bgd"};
+const char8_t* const STAGES[5] = {u8"ステージ１.bgd", u8"ステージ２.bgd", u8"ステージ３.bgd", u8"ステージ４.bgd",
+                                  u8"ステージ５.bgd"};
 
 bool PowerOfTwo(int v) { return v >= 1 && (v & (v - 1)) == 0; }
 
@@ -54,7 +54,7 @@ TEST(DataStages, EveryStagePassesTheLoadersChecks) {
     std::set<std::vector<uint8_t>> grids;
     bool large = false;
     int previousArea = 0;
-    for (const char8_t* name : kStages) {
+    for (const char8_t* name : STAGES) {
         SCOPED_TRACE(reinterpret_cast<const char*>(name));
         const Bytes file = ReadAll(fs::path(VELMORA_GAME_DIR) / "data" / fs::path(name));
         const Stage s = ParseStage(file);
@@ -93,21 +93,44 @@ TEST(DataStages, EveryStagePassesTheLoadersChecks) {
     EXPECT_TRUE(large) << "at least one 64x64 stage";
 }
 
-Stage LoadStage(int n) { return ParseStage(ReadAll(fs::path(VELMORA_GAME_DIR) / "data" / fs::path(kStages[n]))); }
+Stage LoadStage(int n) { return ParseStage(ReadAll(fs::path(VELMORA_GAME_DIR) / "data" / fs::path(STAGES[n]))); }
 
 // Five places, not variations of one: each stage walks mostly on a floor that no other stage walks on
-// mostly.
-TEST(DataStages, EveryStageWalksOnAFloorOfItsOwn) {
-    std::set<int> floors;
+// mostly, and is walled mostly by a wall that walls no other stage mostly.
+TEST(DataStages, EveryStageHasAFloorAndAWallOfItsOwn) {
+    std::set<int> floors, walls;
     for (int n = 0; n < 5; ++n) {
         const Stage s = LoadStage(n);
         ASSERT_EQ(s.error, "");
-        int count[16] = {};
+        int open[16] = {}, blocking[16] = {};
         for (uint8_t c : s.codes)
-            if (c < 16 && !Blocks(c)) ++count[c];
-        const int floor = static_cast<int>(std::max_element(count, count + 16) - count);
+            if (c < 16) ++(Blocks(c) ? blocking : open)[c];
+        const int floor = static_cast<int>(std::max_element(open, open + 16) - open);
+        const int wall = static_cast<int>(std::max_element(blocking, blocking + 16) - blocking);
         EXPECT_TRUE(floors.insert(floor).second) << "stage " << n + 1 << " walks mostly on tile " << floor << " too";
+        EXPECT_TRUE(walls.insert(wall).second) << "stage " << n + 1 << " is walled mostly by tile " << wall << " too";
     }
+}
+
+// The crypt's walls cast their shadow on the floor below them: a flagstone tile right below a blocking
+// tile (across the wrap too) is the shadowed one, and the shadowed one lies nowhere else.
+TEST(DataStages, WallsCastTheirShadowOnTheFlagstonesBelow) {
+    int shadowed = 0;
+    for (int n = 0; n < 5; ++n) {
+        const Stage s = LoadStage(n);
+        ASSERT_EQ(s.error, "");
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) {
+                const uint8_t c = s.codes[static_cast<size_t>(y * s.width + x)];
+                const uint8_t above = s.codes[static_cast<size_t>(((y + s.height - 1) % s.height) * s.width + x)];
+                if (c == 0 || c == 12) {
+                    EXPECT_EQ(Blocks(above), c == 12)
+                        << "stage " << n + 1 << " tile " << int(c) << " at " << x << "," << y;
+                }
+                shadowed += c == 12;
+            }
+    }
+    EXPECT_GT(shadowed, 0);
 }
 
 // The tile sheet is shared, so each decoration is painted on one floor; the maps put it where that floor
@@ -121,7 +144,7 @@ TEST(DataStages, DecorationsStandOnTheFloorTheyArePaintedOn) {
         int code, floor;
     };
     const Decoration decorations[] = {
-        {"gravestone", 3, 11}, {"dead tree", 13, 15}, {"bones", 14, 4}, {"fallen leaves", 15, 4}};
+        {"gravestone", 3, 11}, {"bones", 14, 4}, {"flagstones in a wall's shadow", 12, 0}};
     for (const Decoration& d : decorations) {
         SCOPED_TRACE(d.what);
         int edge = 0, same = 0;

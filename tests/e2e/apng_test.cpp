@@ -12,7 +12,7 @@ using namespace e2e;
 
 // The title, a game started, a walk up and right with two objects opened: the light stays within one
 // level from frame 140 to 164 and changes several times after frame 176.
-const char kWalk[] = "clock 4242\n45\n1 z\n1\n1 z\n91\n8 up\n28 right\n1 z\n29\n4 right\n28 up\n1 z\n29\n";
+const char WALK[] = "clock 4242\n45\n1 z\n1\n1 z\n91\n8 up\n28 right\n1 z\n29\n4 right\n28 up\n1 z\n29\n";
 
 // Runs Debian's python3 (which has python3-pil) on the checker; its output, and whether it passed.
 bool CheckApng(const fs::path& apng, const fs::path& screens, const std::string& every, const std::string& scale,
@@ -41,7 +41,7 @@ TEST(E2eApng, EveryFrameIsTheReplaysPicture) {
         const fs::path screens = game.file("screens");
         fs::remove_all(screens);
         const std::string range = std::string(" --every ") + c.every + " --from " + c.from + " --to " + c.to;
-        Outcome run = RunReplay(game, kWalk,
+        Outcome run = RunReplay(game, WALK,
                                 "--apng " + Quote(apng.string()) + " --scale " + c.scale + " --screens " +
                                     Quote(screens.string()) + range + " >/dev/null",
                                 "trace.jsonl", false);

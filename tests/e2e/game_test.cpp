@@ -6,7 +6,7 @@
 #include <set>
 
 #include "e2e/replay_run.h"
-#include "replay/fnv.h"
+#include "platform/port/fnv.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "e2e/replay_run.h"
-#include "replay/fnv.h"
+#include "platform/port/fnv.h"
 
 namespace e2e {
 

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "e2e/json_lite.h"
-#include "replay/script.h"
+#include "platform/port/script.h"
 #include "support/temp_folder.h"
 
 namespace e2e {
@@ -82,18 +82,18 @@ struct Outcome {
 // How long one run of the tool may take. The longest, the whole fixture game with pictures, takes a few
 // seconds here and well under a minute under Wine on a busy machine; a run past this has hung, and is
 // stopped so that it fails its test instead of holding up the whole test run.
-constexpr int kRunLimitSeconds = 180;
+constexpr int RUN_LIMIT_SECONDS = 180;
 
 // The tool and the shell that starts it: sh on Linux, Windows' command interpreter there. The command
 // reads nothing: its standard input is the null device.
 #ifdef _WIN32
-inline const std::string kReplayTool = VELMORA_BINARY_DIR "/bin/velmora-replay.exe";
-inline const std::string kNowhere = "NUL";
+inline const std::string REPLAY_TOOL = VELMORA_BINARY_DIR "/bin/velmora-replay.exe";
+inline const std::string NOWHERE = "NUL";
 inline std::string Quote(const std::string& text) { return "\"" + text + "\""; }
 // The exit status of a command line, -1 when it could not be run or was stopped. The interpreter and
 // everything it starts run in one job object, so that a run past `limitSeconds` is ended whole; `what`
 // names the run in the failure.
-inline int RunCommand(const std::string& command, const std::string& what = "", int limitSeconds = kRunLimitSeconds) {
+inline int RunCommand(const std::string& command, const std::string& what = "", int limitSeconds = RUN_LIMIT_SECONDS) {
     // /s: the interpreter strips exactly the outermost quotes, whatever the line holds.
     const std::string line = "cmd.exe /s /c \"" + command + " < NUL\"";
     std::wstring wide(line.size() + 1, L'\0');
@@ -142,13 +142,13 @@ inline int RunCommand(const std::string& command, const std::string& what = "", 
     return status;
 }
 #else
-inline const std::string kReplayTool = VELMORA_BINARY_DIR "/bin/velmora-replay";
-inline const std::string kNowhere = "/dev/null";
+inline const std::string REPLAY_TOOL = VELMORA_BINARY_DIR "/bin/velmora-replay";
+inline const std::string NOWHERE = "/dev/null";
 inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
 // The exit status of a command line, -1 when it could not be run, did not exit normally or was
 // stopped. The shell runs in a process group of its own, so that a run past `limitSeconds` is ended
 // whole; `what` names the run in the failure.
-inline int RunCommand(const std::string& command, const std::string& what = "", int limitSeconds = kRunLimitSeconds) {
+inline int RunCommand(const std::string& command, const std::string& what = "", int limitSeconds = RUN_LIMIT_SECONDS) {
     const pid_t child = fork();
     if (child < 0) {
         ADD_FAILURE() << "could not start a shell: " << command;
@@ -199,7 +199,7 @@ inline Outcome RunReplay(const GameCopy& game, const std::string& script, const 
     WriteFile(scriptPath, script);
     fs::remove(tracePath);
     std::string command =
-        Quote(kReplayTool) + " --data " + Quote(game.data().string()) + " --input " + Quote(scriptPath.string());
+        Quote(REPLAY_TOOL) + " --data " + Quote(game.data().string()) + " --input " + Quote(scriptPath.string());
     if (wantTrace) {
         command += " --trace " + Quote(tracePath.string());
     }

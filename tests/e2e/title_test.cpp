@@ -116,15 +116,15 @@ TEST(E2eTool, BadScriptsAndOptionsStopBeforeTheGame) {
     }
 
     // A data folder that does not exist.
-    std::string command = Quote(kReplayTool) + " --data " + Quote(game.file("nowhere").string()) + " --input " +
-                          Quote(game.file("script.txt").string()) + " 2>" + kNowhere;
+    std::string command = Quote(REPLAY_TOOL) + " --data " + Quote(game.file("nowhere").string()) + " --input " +
+                          Quote(game.file("script.txt").string()) + " 2>" + NOWHERE;
     EXPECT_EQ(RunCommand(command), 2);
 }
 
 TEST(E2eTool, HelpNamesEveryOptionAndTheScript) {
     const velmora_test::TempFolder folder("velmora-help");
     const fs::path out = folder.path / "help.txt";
-    std::string command = Quote(kReplayTool) + " --help > " + Quote(out.string());
+    std::string command = Quote(REPLAY_TOOL) + " --help > " + Quote(out.string());
     EXPECT_EQ(RunCommand(command), 0);
     std::string help = ReadFile(out);
     for (const char* word : {"--data", "--clock", "--input", "--frames", "--trace", "--refresh", "--screens", "--every",

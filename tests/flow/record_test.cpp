@@ -1,7 +1,10 @@
 // The record file and the leave step of a stage, which decides what comes next and saves the record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "support/game_dir.h"
 
@@ -95,13 +98,13 @@ TEST_F(Record, FailedSaveKeepsTheOldRecord) {
         StageNo = 9;
         EXPECT_FALSE(SaveRecord(RECORD_FILE));
         EXPECT_EQ(ReadBytes(folder.RecordFile()), old);
-        // Nothing but the record is left in the folder.
-        int files = 0;
+        // Nothing but the record and its lock file is left in the folder.
+        std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder / "user_data")) {
-            (void)entry;
-            files += 1;
+            names.push_back(entry.path().filename().string());
         }
-        EXPECT_EQ(files, 1);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"Record.dat", "Record.dat.lock"}));
     }
     // A record the player may not write stays as it is, read-only; the game goes on.
     velmora_test::ResetGlobals();

@@ -21,11 +21,8 @@ struct Target {
     int (*entry)(const uint8_t*, size_t);
 };
 
-const Target kTargets[] = {
-    {"bitmap", FuzzBitmap},
-    {"wave", FuzzWave},
-    {"stage", FuzzStage},
-    {"setting", FuzzSetting},
+const Target TARGETS[] = {
+    {"bitmap", FuzzBitmap}, {"wave", FuzzWave}, {"stage", FuzzStage}, {"setting", FuzzSetting}, {"script", FuzzScript},
 };
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
@@ -53,7 +50,7 @@ TEST_P(FuzzCorpus, EveryCommittedInputGetsItsVerdict) {
     EXPECT_GT(seen, 0) << "no committed inputs in " << folder;
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, FuzzCorpus, ::testing::ValuesIn(kTargets),
+INSTANTIATE_TEST_SUITE_P(Readers, FuzzCorpus, ::testing::ValuesIn(TARGETS),
                          [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.folder); });
 
 }  // namespace

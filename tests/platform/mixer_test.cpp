@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/port/volume.h"
 #include "platform/sound.h"
 
 namespace {
@@ -261,6 +262,34 @@ TEST_F(Mixer, FormatsTheMixerCannotPlayAreRefused) {
     EXPECT_EQ(SndDuplicate(dev, b), nullptr);
     HeadlessFailAt(FAULT_SND_CREATE, 1);
     EXPECT_EQ(SndCreateDevice(), nullptr);
+}
+
+// The mixed sound passes the port layer's master volume on its way to the device: at full exactly as
+// mixed, below it scaled (rounded to the nearest sample), silent at 0; values outside 0..1 are clamped.
+TEST_F(Mixer, TheMasterVolumeScalesWhatTheDeviceGets) {
+    SndBuffer* b = Mono16(Constant(-12001, 4000), 22050);
+    ASSERT_NE(b, nullptr);
+    SndPlay(b, true);
+    const std::vector<int16_t> full = Mix(64, 22050);
+    ASSERT_NE(full[0], 0);
+    struct Case {
+        float gain;
+        float applied;
+    };
+    for (const Case& c : {Case{1.5f, 1.0f}, Case{0.5f, 0.5f}, Case{0.0f, 0.0f}, Case{-1.0f, 0.0f}}) {
+        SCOPED_TRACE(c.gain);
+        VolumeSet(c.gain);
+        EXPECT_EQ(VolumeGain(), c.applied);
+        SndStop(b);
+        SndSetPosition(b, 0);
+        SndPlay(b, true);
+        const std::vector<int16_t> out = Mix(64, 22050);
+        for (size_t i = 0; i < out.size(); ++i) {
+            ASSERT_EQ(out[i], int16_t(std::lround(full[i] * c.applied))) << "sample " << i;
+        }
+    }
+    HeadlessReset();
+    EXPECT_EQ(VolumeGain(), 1.0f) << "the reset brings the full volume back";
 }
 
 }  // namespace

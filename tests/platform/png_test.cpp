@@ -2,6 +2,9 @@
 // lengths and CRCs; what it cannot write it refuses with an empty result.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <random>
 #include <vector>
 
 #include "platform/png.h"
@@ -82,6 +85,25 @@ TEST(Png, TheReaderCatchesADamagedFile) {
     EXPECT_NE(ReadPng(flipped).error, "");
     const std::vector<uint8_t> cut(good.begin(), good.end() - 4);
     EXPECT_NE(ReadPng(cut).error, "");
+}
+
+// A build without zlib (the browser's) writes the same pictures through the writer's own checksum and
+// a stream of stored blocks: both as zlib has them, for empty data, a block's exact size and more blocks.
+TEST(Png, TheStoredStreamAndTheOwnCrcAreWhatZlibReads) {
+    std::mt19937 random(7);
+    for (const size_t size : {size_t(0), size_t(1), size_t(65535), size_t(65536), size_t(200000)}) {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> data(size);
+        for (uint8_t& byte : data) byte = uint8_t(random());
+        EXPECT_EQ(PngCrc32(data.data(), size), crc32_z(0, data.data(), size));
+        const std::vector<uint8_t> stream = PngStoredStream(data.data(), size);
+        std::vector<uint8_t> back(size + 1);
+        uLongf got = uLongf(back.size());
+        ASSERT_EQ(uncompress(back.data(), &got, stream.data(), uLong(stream.size())), Z_OK);
+        back.resize(got);
+        EXPECT_EQ(back, data);
+        EXPECT_EQ(stream.size(), 2 + size + 5 * std::max<size_t>(1, (size + 65534) / 65535) + 4) << "not stored";
+    }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct FirstStart : ::testing::Test {
     fs::path errors;
 
     void SetUp() override {
-        if (!fs::exists(kGameProgram)) {
+        if (!fs::exists(GAME_PROGRAM)) {
             GTEST_SKIP() << "this build has no SDL game program";
         }
         if (!HaveTools("xdotool timeout import convert")) {
@@ -33,7 +33,7 @@ struct FirstStart : ::testing::Test {
         errors = work / "stderr.txt";
         MakeDataFolder(game);
         fs::create_directories(elsewhere);
-        fs::copy_file(kGameProgram, game / "velmora");
+        fs::copy_file(GAME_PROGRAM, game / "velmora");
     }
 
     // Starts the copied program from elsewhere/, waits for its still title, starts a game with Z when
@@ -50,7 +50,7 @@ struct FirstStart : ::testing::Test {
             EXPECT_TRUE(WaitForTheStage()) << ReadAll(errors);
         }
         Xdo("key Escape");
-        return process.WaitForExit(velmora_test::kSafetySeconds);
+        return process.WaitForExit(velmora_test::SAFETY_SECONDS);
     }
 
     // The last line of the trace velmora-replay writes for the recording of the run just played.
@@ -58,7 +58,7 @@ struct FirstStart : ::testing::Test {
         const fs::path replayed = work / "replayed";
         MakeDataFolder(replayed);
         const fs::path trace = work / "trace.jsonl";
-        const std::string command = "'" + kReplayProgram.string() + "' --data '" + replayed.string() + "' --input '" +
+        const std::string command = "'" + REPLAY_PROGRAM.string() + "' --data '" + replayed.string() + "' --input '" +
                                     (game / "user_data/last-run.replay").string() + "' --trace '" + trace.string() +
                                     "' 2>/dev/null";
         EXPECT_EQ(Shell(command), 0) << command;
@@ -91,9 +91,9 @@ TEST_F(FirstStart, FromAnotherFolderTheGameFindsItsDataBesideItselfAndKeepsQuiet
 TEST_F(FirstStart, WithTheDataInNeitherPlaceItSaysWhereItLooked) {
     const fs::path bare = work / "bare";
     fs::create_directories(bare);
-    fs::copy_file(kGameProgram, bare / "velmora");
+    fs::copy_file(GAME_PROGRAM, bare / "velmora");
     GameProcess process(bare / "velmora", elsewhere, errors);
-    EXPECT_EQ(process.WaitForExit(velmora_test::kSafetySeconds), 1);
+    EXPECT_EQ(process.WaitForExit(velmora_test::SAFETY_SECONDS), 1);
     const std::string said = ReadAll(errors);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one line: " << said;
     EXPECT_NE(said.find("working folder " + elsewhere.string() + " "), std::string::npos) << said;
@@ -123,7 +123,10 @@ TEST_F(FirstStart, TheCommandLine) {
         {"-h", 0, "out", {"--replay FILE", "Space pauses it"}},
         {"--replay", 2, "err", {"--replay needs FILE", "Usage: velmora"}},
         {"--replay /nonexistent.replay", 2, "err", {"velmora: cannot play /nonexistent.replay: cannot open script"}},
-        {"--replay /dev/null", 2, "err", {"cannot play /dev/null: it holds no frames"}},
+        {"--replay /dev/null",
+         2,
+         "err",
+         {"cannot play /dev/null: cannot open script /dev/null: it is not a plain file"}},
     };
     const fs::path out = work / "stdout.txt";
     for (const Case& c : cases) {
@@ -166,7 +169,7 @@ TEST_F(FirstStart, WithoutASoundOutputTheGameStillPlays) {
 TEST_F(FirstStart, AMissingPictureIsNamedInPlainWords) {
     fs::remove(game / "bmp" / "文字.bmp");
     GameProcess process(game / "velmora", elsewhere, errors);
-    EXPECT_EQ(process.WaitForExit(velmora_test::kSafetySeconds), 1);
+    EXPECT_EQ(process.WaitForExit(velmora_test::SAFETY_SECONDS), 1);
     const std::string said = ReadAll(errors);
     const std::string plain = "Velmora could not start: its data file bmp/文字.bmp is missing from " + game.string();
     EXPECT_EQ(said.rfind(plain + ". ", 0), 0u) << said;
@@ -186,7 +189,7 @@ TEST_F(FirstStart, InADesktopSessionTheFailureWaitsInAMessageBox) {
     // Its OK button answers Return.
     Xdo("windowfocus --sync " + box);
     Xdo("key Return");
-    EXPECT_EQ(process.WaitForExit(velmora_test::kSafetySeconds), 1);
+    EXPECT_EQ(process.WaitForExit(velmora_test::SAFETY_SECONDS), 1);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <regex>
 #include <sstream>
 #include "game_process.h"
-#include "replay/script.h"
+#include "platform/port/script.h"
 #include "shown_picture.h"
 #include "support/command_output.h"
 
@@ -78,24 +78,24 @@ void Play(const fs::path& errors) {
 }
 
 TEST(FlightRecorder, TheRealGamesRunReplaysToTheSameGame) {
-    if (!fs::exists(kGameProgram)) {
+    if (!fs::exists(GAME_PROGRAM)) {
         GTEST_SKIP() << "this build has no SDL game program";
     }
     if (!HaveTools("xdotool xprop import convert")) {
         GTEST_SKIP() << "xdotool and ImageMagick are needed";
     }
-    ASSERT_TRUE(fs::exists(kReplayProgram)) << kReplayProgram;
+    ASSERT_TRUE(fs::exists(REPLAY_PROGRAM)) << REPLAY_PROGRAM;
     const velmora_test::TempFolder temp("velmora-port-recorder");
     const fs::path& work = temp.path;
     MakeDataFolder(work / "played");
     MakeDataFolder(work / "replayed");
 
     {
-        GameProcess game(kGameProgram, work / "played", work / "game-stderr.txt");
+        GameProcess game(GAME_PROGRAM, work / "played", work / "game-stderr.txt");
         ASSERT_TRUE(game.WaitForWindow()) << ReadAll(work / "game-stderr.txt");
         Play(work / "game-stderr.txt");
         ASSERT_FALSE(HasFatalFailure()) << ReadAll(work / "game-stderr.txt");
-        ASSERT_EQ(game.WaitForExit(velmora_test::kSafetySeconds), 0)
+        ASSERT_EQ(game.WaitForExit(velmora_test::SAFETY_SECONDS), 0)
             << "the game did not close on Escape: " << ReadAll(work / "game-stderr.txt");
     }
 
@@ -118,7 +118,7 @@ TEST(FlightRecorder, TheRealGamesRunReplaysToTheSameGame) {
 
     const fs::path trace = work / "trace.jsonl";
     const fs::path shots = work / "shots";
-    const std::string command = "'" + kReplayProgram.string() + "' --data '" + (work / "replayed").string() +
+    const std::string command = "'" + REPLAY_PROGRAM.string() + "' --data '" + (work / "replayed").string() +
                                 "' --input '" + recorded.string() + "' --trace '" + trace.string() + "' --screens '" +
                                 shots.string() + "' --every " + std::to_string(run.screenshotFrame) + " 2>/dev/null";
     ASSERT_EQ(Shell(command), 0) << command;
@@ -165,9 +165,9 @@ TEST(FlightRecorder, TheRealGamesRunReplaysToTheSameGame) {
     std::ofstream(watchedRecord, std::ios::binary) << std::string("\x07\0\0\0", 4);
     const fs::path output = work / "watch-output.txt";
     {
-        GameProcess watch(kGameProgram, work / "watched", output, {}, {"--replay", recorded.string()});
+        GameProcess watch(GAME_PROGRAM, work / "watched", output, {}, {"--replay", recorded.string()});
         ASSERT_TRUE(watch.WaitForWindow()) << ReadAll(output);
-        ASSERT_EQ(watch.WaitForExit(velmora_test::kSafetySeconds), 0) << ReadAll(output);
+        ASSERT_EQ(watch.WaitForExit(velmora_test::SAFETY_SECONDS), 0) << ReadAll(output);
     }
     EXPECT_NE(ReadAll(output).find("ended after frame " + std::to_string(run.endFrame) + " (" +
                                    std::to_string(script.checks.size()) + " recorded pictures checked, all the same)"),
@@ -184,9 +184,9 @@ TEST(FlightRecorder, TheRealGamesRunReplaysToTheSameGame) {
     other.replace(other.find(none), none.size(), "# Record.dat at the start: 05000000\n");
     std::ofstream(work / "other.replay", std::ios::binary) << other;
     {
-        GameProcess watch(kGameProgram, work / "watched", output, {}, {"--replay", (work / "other.replay").string()});
+        GameProcess watch(GAME_PROGRAM, work / "watched", output, {}, {"--replay", (work / "other.replay").string()});
         ASSERT_TRUE(watch.WaitForWindow()) << ReadAll(output);
-        EXPECT_EQ(watch.WaitForExit(velmora_test::kSafetySeconds), 1) << ReadAll(output);
+        EXPECT_EQ(watch.WaitForExit(velmora_test::SAFETY_SECONDS), 1) << ReadAll(output);
     }
     EXPECT_NE(ReadAll(output).find("left the recorded run at frame "), std::string::npos) << ReadAll(output);
 }

@@ -23,8 +23,8 @@ namespace port {
 
 namespace fs = std::filesystem;
 
-inline const fs::path kGameProgram = fs::path(VELMORA_GAME_DIR) / "velmora";
-inline const fs::path kReplayProgram = fs::path(VELMORA_BINARY_DIR) / "bin" / "velmora-replay";
+inline const fs::path GAME_PROGRAM = fs::path(VELMORA_GAME_DIR) / "velmora";
+inline const fs::path REPLAY_PROGRAM = fs::path(VELMORA_BINARY_DIR) / "bin" / "velmora-replay";
 
 inline bool HaveTools(const char* tools) {
     const std::string command = std::string("for t in ") + tools + "; do command -v $t >/dev/null || exit 1; done";

@@ -23,7 +23,7 @@ std::string Trimmed(std::string text) {
 class Repaint : public ::testing::TestWithParam<int> {};
 
 TEST_P(Repaint, AnUncoveredWindowShowsTheGamesPictureAfterASwitchToo) {
-    if (!fs::exists(kGameProgram)) {
+    if (!fs::exists(GAME_PROGRAM)) {
         GTEST_SKIP() << "this build has no SDL game program";
     }
     if (!HaveTools("xdotool import convert xwininfo xmessage")) {
@@ -38,7 +38,7 @@ TEST_P(Repaint, AnUncoveredWindowShowsTheGamesPictureAfterASwitchToo) {
     const std::string root = Trimmed(CommandOutput("xwininfo -root | awk '/Window id:/ {print $4}'"));
     ASSERT_FALSE(root.empty());
 
-    GameProcess game(kGameProgram, work, errors);
+    GameProcess game(GAME_PROGRAM, work, errors);
     ASSERT_TRUE(game.WaitForWindow()) << ReadAll(errors);
     const std::string window = Trimmed(CommandOutput("xdotool search --name '^Velmora$' | head -n 1"));
     ASSERT_FALSE(window.empty());
@@ -84,7 +84,7 @@ TEST_P(Repaint, AnUncoveredWindowShowsTheGamesPictureAfterASwitchToo) {
         Xdo("windowfocus --sync " + window);
     }
     Xdo("key Escape");
-    EXPECT_EQ(game.WaitForExit(velmora_test::kSafetySeconds), 0) << ReadAll(errors);
+    EXPECT_EQ(game.WaitForExit(velmora_test::SAFETY_SECONDS), 0) << ReadAll(errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, Repaint, ::testing::Values(0, 1), [](const ::testing::TestParamInfo<int>& info) {

@@ -22,8 +22,8 @@
 
 namespace port {
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
+constexpr int X_SCREEN_WIDTH = 640;
+constexpr int X_SCREEN_HEIGHT = 480;
 
 // The whole screen as RGB bytes, as the X server holds it.
 inline std::string Screen() { return CommandOutput("import -window root -depth 8 rgb:- 2>/dev/null"); }
@@ -31,14 +31,14 @@ inline std::string Screen() { return CommandOutput("import -window root -depth 8
 // The game's 320x240 picture (RGB bytes) as the full screen shows it: every other pixel of every other
 // row. Empty when the screen could not be read.
 inline std::string FullScreenPicture(const std::string& screen) {
-    if (screen.size() != size_t(kScreenWidth) * kScreenHeight * 3) {
+    if (screen.size() != size_t(X_SCREEN_WIDTH) * X_SCREEN_HEIGHT * 3) {
         return "";
     }
     std::string picture;
     picture.reserve(size_t(LOGICAL_WIDTH) * LOGICAL_HEIGHT * 3);
     for (int y = 0; y < LOGICAL_HEIGHT; ++y) {
         for (int x = 0; x < LOGICAL_WIDTH; ++x) {
-            picture.append(screen, (size_t(2 * y) * kScreenWidth + size_t(2 * x)) * 3, 3);
+            picture.append(screen, (size_t(2 * y) * X_SCREEN_WIDTH + size_t(2 * x)) * 3, 3);
         }
     }
     return picture;
@@ -46,15 +46,15 @@ inline std::string FullScreenPicture(const std::string& screen) {
 
 // The screen that shows a 320x240 picture in full screen or in a window.
 inline std::string ScreenShowing(const std::string& picture, bool fullScreen) {
-    std::string screen(size_t(kScreenWidth) * kScreenHeight * 3, '\0');
-    const int left = (kScreenWidth - LOGICAL_WIDTH) / 2;
-    const int top = (kScreenHeight - LOGICAL_HEIGHT) / 2;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
+    std::string screen(size_t(X_SCREEN_WIDTH) * X_SCREEN_HEIGHT * 3, '\0');
+    const int left = (X_SCREEN_WIDTH - LOGICAL_WIDTH) / 2;
+    const int top = (X_SCREEN_HEIGHT - LOGICAL_HEIGHT) / 2;
+    for (int y = 0; y < X_SCREEN_HEIGHT; ++y) {
+        for (int x = 0; x < X_SCREEN_WIDTH; ++x) {
             const int px = fullScreen ? x / 2 : x - left;
             const int py = fullScreen ? y / 2 : y - top;
             if (px >= 0 && px < LOGICAL_WIDTH && py >= 0 && py < LOGICAL_HEIGHT) {
-                screen.replace((size_t(y) * kScreenWidth + x) * 3, 3, picture, (size_t(py) * LOGICAL_WIDTH + px) * 3,
+                screen.replace((size_t(y) * X_SCREEN_WIDTH + x) * 3, 3, picture, (size_t(py) * LOGICAL_WIDTH + px) * 3,
                                3);
             }
         }
@@ -90,7 +90,7 @@ inline const NativeStart& Native() {
         MakeDataFolder(temp.path / "game");
         // A ends the ripple at frame 46 and starts a game at frame 61; frame 60 is the still title.
         std::ofstream(temp.path / "start.txt") << "45\n1 z\n14\n1 z\n100\n";
-        const std::string command = "'" + kReplayProgram.string() + "' --data '" + (temp.path / "game").string() +
+        const std::string command = "'" + REPLAY_PROGRAM.string() + "' --data '" + (temp.path / "game").string() +
                                     "' --input '" + (temp.path / "start.txt").string() + "' --trace '" +
                                     (temp.path / "trace.jsonl").string() + "' --screens '" +
                                     (temp.path / "shots").string() + "' --every 1 --from 60 2>/dev/null";

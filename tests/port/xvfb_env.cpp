@@ -3,6 +3,6 @@
 
 namespace {
 
-::testing::Environment* const kServer = ::testing::AddGlobalTestEnvironment(new PrivateXServer("640x480x24"));
+::testing::Environment* const SERVER = ::testing::AddGlobalTestEnvironment(new PrivateXServer("640x480x24"));
 
 }  // namespace

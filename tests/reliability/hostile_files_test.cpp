@@ -1,11 +1,16 @@
-// Hostile data files: every file the game reads replaced by nothing, a folder, an empty file or its first
-// half, on the whole way from start-up to a set-up stage; and, reader by reader, the hostile cases the
+// Hostile data files: every file the game reads replaced by nothing, a folder, an empty file, its first
+// half, itself made huge, a pipe, a device or a link to nothing, on the whole way from start-up to a
+// set-up stage; and, reader by reader, the hostile cases the
 // readers' own tests do not already try (the palette path, the translucency table, the record, the
 // settings file, stage headers and every prefix of a stage, files past the readers' caps, and WAVs that
 // the reader takes but the sound device refuses).
 #include <climits>
 #include <cstring>
 #include <optional>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "platform/bitmap.h"
 #include "reliability_fixture.h"
@@ -19,7 +24,7 @@ class Hostile : public GameDataTest {};
 
 // ---- Every data file, from start-up to a stage ----
 
-enum class Variant { Missing, Folder, Empty, Half };
+enum class Variant { Missing, Folder, Empty, Half, Huge, Pipe, Device, Dangling };
 
 const char* VariantName(Variant v) {
     switch (v) {
@@ -27,8 +32,21 @@ const char* VariantName(Variant v) {
     case Variant::Folder: return "a folder";
     case Variant::Empty: return "empty";
     case Variant::Half: return "its first half";
+    case Variant::Huge: return "itself with 64 MB more (sparse)";
+    case Variant::Pipe: return "a pipe without a writer";
+    case Variant::Device: return "a link to /dev/zero";
+    case Variant::Dangling: return "a link to nothing";
     }
     return "?";
+}
+
+// Every variant on this system: pipes, devices and links are tried where the tests make them.
+std::vector<Variant> Variants() {
+    std::vector<Variant> all = {Variant::Missing, Variant::Folder, Variant::Empty, Variant::Half, Variant::Huge};
+#ifndef _WIN32
+    all.insert(all.end(), {Variant::Pipe, Variant::Device, Variant::Dangling});
+#endif
+    return all;
 }
 
 void Spoil(const DataFolder& folder, const char* gamePath, Variant v) {
@@ -41,6 +59,28 @@ void Spoil(const DataFolder& folder, const char* gamePath, Variant v) {
         folder.Put(gamePath, Bytes(whole.begin(), whole.begin() + ptrdiff_t(whole.size() / 2)));
         break;
     }
+    case Variant::Huge: {
+        const Bytes whole = folder.Original(gamePath);
+        folder.Put(gamePath, whole);
+        fs::resize_file(folder.Host(gamePath), whole.size() + (64u << 20));
+        break;
+    }
+#ifndef _WIN32
+    case Variant::Pipe:
+        folder.Remove(gamePath);
+        ASSERT_EQ(mkfifo(folder.Host(gamePath).c_str(), 0644), 0);
+        break;
+    case Variant::Device:
+        folder.Remove(gamePath);
+        fs::create_symlink("/dev/zero", folder.Host(gamePath));
+        break;
+    case Variant::Dangling:
+        folder.Remove(gamePath);
+        fs::create_symlink("nothing-here", folder.Host(gamePath));
+        break;
+#else
+    default: break;
+#endif
     }
 }
 
@@ -51,6 +91,7 @@ struct FileCase {
     std::string last;    // the last text on the debug channel then
     std::string before;  // the text before it ("" when not checked)
     bool shortOk;        // an empty or half file is still taken (the run goes through)
+    bool headOnly;       // only the file's head is read, so a huge file is taken as its head
 };
 
 std::vector<FileCase> DataFileCases() {
@@ -67,31 +108,33 @@ std::vector<FileCase> DataFileCases() {
             stop = Stop::System;
             last = "DDLoadPaletteFromFile失敗";
         }
-        cases.push_back({name, 1, stop, last, "", false});
+        cases.push_back({name, 1, stop, last, "", false, false});
     }
     // A short table fills only the start of the table; only a file that cannot be read stops start-up.
-    cases.push_back({"bmp\\新半透明パレット.dat", 1, Stop::System, "LoadHalfBlendTable失敗", "", true});
+    cases.push_back({"bmp\\新半透明パレット.dat", 1, Stop::System, "LoadHalfBlendTable失敗", "", true, true});
     for (const SoundTableRow& row : SoundTable) {
-        cases.push_back(
-            {row.fileName, 1, Stop::System, "DSCreateBufferGroup失敗！", "DSCreateBufferGropeFromFile失敗！", false});
+        cases.push_back({row.fileName, 1, Stop::System, "DSCreateBufferGroup失敗！",
+                         "DSCreateBufferGropeFromFile失敗！", false, false});
     }
     for (int i = 0; i < STAGE_FILE_COUNT; ++i) {
-        cases.push_back({StageFiles[i], i + 1, Stop::Stage, "LoadMapData失敗！", "", false});
+        cases.push_back({StageFiles[i], i + 1, Stop::Stage, "LoadMapData失敗！", "", false, true});
     }
     // Without a value the first display mode is tried.
-    cases.push_back({"Setting.ini", 1, Stop::None, "", "", true});
+    cases.push_back({"Setting.ini", 1, Stop::None, "", "", true, true});
     return cases;
 }
 
-TEST_F(Hostile, EveryDataFileMissingAFolderEmptyOrHalfStopsTheRightStepWithItsText) {
+// A pipe or a device in a file's place is refused without waiting for it, like a folder; a huge file is
+// refused by the readers of whole files and read only as far as its head by the others.
+TEST_F(Hostile, EveryDataFileMissingAFolderEmptyHalfHugeAPipeOrADeviceStopsTheRightStepWithItsText) {
     for (const FileCase& c : DataFileCases()) {
-        for (Variant v : {Variant::Missing, Variant::Folder, Variant::Empty, Variant::Half}) {
+        for (Variant v : Variants()) {
             SCOPED_TRACE(c.path + " " + VariantName(v));
             velmora_test::ResetGlobals();
             DataFolder folder;
             Spoil(folder, c.path.c_str(), v);
             const bool readable = v == Variant::Empty || v == Variant::Half;
-            const Stop want = readable && c.shortOk ? Stop::None : c.stop;
+            const Stop want = (readable && c.shortOk) || (v == Variant::Huge && c.headOnly) ? Stop::None : c.stop;
 
             const Stop stop = StartToStage(c.stageNo);
             EXPECT_EQ(StopName(stop), std::string(StopName(want)));
@@ -238,7 +281,7 @@ TEST_F(Hostile, TheTranslucencyTableFromAFolderAnEmptyOrAOneByteFile) {
 
 // ---- The record ----
 
-TEST_F(Hostile, RecordFilesOfOddLengthsOrAFolderWhereTheRecordShouldBe) {
+TEST_F(Hostile, RecordFilesOfOddLengthsOrAFolderPipeOrDeviceWhereTheRecordShouldBe) {
     DataFolder folder;
     struct Case {
         const char* what;
@@ -265,13 +308,33 @@ TEST_F(Hostile, RecordFilesOfOddLengthsOrAFolderWhereTheRecordShouldBe) {
         EXPECT_EQ(RecordValue, c.after);
     }
 
-    // Saving over a folder fails, keeps the folder and leaves nothing else behind.
+#ifndef _WIN32
+    // A pipe or a device where the record should be: no record, at once, and a save leaves it there.
+    for (const char* what : {"pipe", "device"}) {
+        SCOPED_TRACE(what);
+        folder.Remove(RECORD_FILE);
+        if (std::string(what) == "pipe") {
+            ASSERT_EQ(mkfifo(folder.Host(RECORD_FILE).c_str(), 0644), 0);
+        } else {
+            fs::create_symlink("/dev/zero", folder.Host(RECORD_FILE));
+        }
+        RecordValue = 0x11223344;
+        EXPECT_FALSE(LoadRecord(RECORD_FILE));
+        EXPECT_EQ(RecordValue, 0x11223344);
+        RecordValue = 0;
+        StageNo = 5;
+        EXPECT_FALSE(SaveRecord(RECORD_FILE));
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(folder.Host(RECORD_FILE))));
+    }
+#endif
+
+    // Saving over a folder fails, keeps the folder and leaves nothing else behind but the record's lock.
     folder.PutFolder(RECORD_FILE);
     RecordValue = 0;
     StageNo = 5;
     EXPECT_FALSE(SaveRecord(RECORD_FILE));
     EXPECT_TRUE(fs::is_directory(folder.Host(RECORD_FILE)));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.temp.path / "user_data"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.temp.path / "user_data"), fs::directory_iterator()), 2);
     // A file where the user_data folder should be: nothing can be saved or read.
     fs::remove_all(folder.temp.path / "user_data");
     velmora_test::WriteText(folder.temp.path / "user_data", "not a folder");

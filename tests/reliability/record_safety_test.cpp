@@ -11,6 +11,8 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -43,11 +45,11 @@ protected:
         return SaveRecord(RECORD_FILE);
     }
 
-    // Names in user_data/ other than the record itself.
+    // Names in user_data/ other than the record itself and its lock file.
     std::vector<std::string> Strays() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(RecordFile().parent_path())) {
-            if (entry.path().filename() != "Record.dat") {
+            if (entry.path().filename() != "Record.dat" && entry.path().filename() != "Record.dat.lock") {
                 names.push_back(entry.path().filename().string());
             }
         }
@@ -81,7 +83,38 @@ TEST_F(RecordSafety, EveryFailurePointOfASaveKeepsTheOldRecord) {
     EXPECT_EQ(faulted, 2);
 }
 
-// The next two limit and kill a child process in the middle of a save, with POSIX processes and signals.
+// Two games on one data folder: each read the record at its title, and the one that ends later may have
+// done worse. The stored record is read again at the save, and a larger one stays.
+TEST_F(RecordSafety, ASaveKeepsALargerRecordAnotherGameStoredMeanwhile) {
+    const struct {
+        const char* what;
+        std::optional<Bytes> stored;  // what the other game left; nullopt: no record
+        int32_t stageNo;              // this game's last stage; it read no record at its title
+        Bytes after;
+    } cases[] = {
+        {"the other game did better: its record stays", Bytes{2, 0, 0, 0}, 2, {2, 0, 0, 0}},
+        {"as well: the same record is written again", Bytes{2, 0, 0, 0}, 3, {2, 0, 0, 0}},
+        {"worse: this one is written", Bytes{2, 0, 0, 0}, 6, {5, 0, 0, 0}},
+        {"a damaged record of two bytes is no record", Bytes{9, 9}, 2, {1, 0, 0, 0}},
+        {"a negative record is beaten", Bytes{0xFF, 0xFF, 0xFF, 0xFF}, 1, {0, 0, 0, 0}},
+        {"no record at all", std::nullopt, 4, {3, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(RecordFile());
+        if (c.stored) {
+            velmora_test::WriteBytes(RecordFile(), *c.stored);
+        }
+        RecordValue = 0;
+        StageNo = c.stageNo;
+        EXPECT_TRUE(SaveRecord(RECORD_FILE));
+        EXPECT_EQ(velmora_test::ReadBytes(RecordFile()), c.after);
+        EXPECT_EQ(RecordValue, 0) << "the title reads the record again; the save does not change it";
+        EXPECT_TRUE(Strays().empty());
+    }
+}
+
+// The next three limit and kill a child process in the middle of a save, with POSIX processes and signals.
 // Under Windows the fault points above and the platform tests check the one-step replacement.
 #ifndef _WIN32
 TEST_F(RecordSafety, AWriteTheSystemRefusesAfterTheTemporaryFileExistsKeepsTheOldRecord) {
@@ -105,31 +138,38 @@ TEST_F(RecordSafety, AWriteTheSystemRefusesAfterTheTemporaryFileExistsKeepsTheOl
 }
 
 TEST_F(RecordSafety, AProcessKilledWhileSavingLeavesACompleteOldOrNewRecord) {
-    ASSERT_TRUE(Save(127));
     std::mt19937 random(20240611u);
     std::uniform_int_distribution<long> delayUs(0, 15000);
     std::set<uint8_t> seen;
     int strayRounds = 0;
-    constexpr int kRounds = 40;
-    for (int round = 0; round < kRounds; ++round) {
+    int moved = 0;
+    constexpr int ROUNDS = 40;
+    for (int round = 0; round < ROUNDS; ++round) {
         SCOPED_TRACE(round);
+        // A record only grows, so each round starts again, from a record of its own.
+        const uint32_t base = 1 + uint32_t(round) * 7u % 96u;
+        fs::remove(RecordFile());
+        ASSERT_TRUE(Save(base));
         int saved[2];
         ASSERT_EQ(pipe(saved), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Saves records 1..127 in turn until killed, and never outlives the test. It says when its
-            // first save is done, so that every round has one, however late the child is started.
+            // Saves the records above it in turn, then waits to be killed, and never outlives the test. It
+            // says when its first save is done, so that every round has one, however late the child runs.
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             close(saved[0]);
-            for (uint32_t i = uint32_t(round) * 7u;; ++i) {
-                Save(i % 127u + 1u);
+            for (uint32_t i = base + 1; i <= 127; ++i) {
+                Save(i);
                 if (saved[1] >= 0) {
                     const char done = 1;
                     (void)!write(saved[1], &done, 1);
                     close(saved[1]);
                     saved[1] = -1;
                 }
+            }
+            for (;;) {
+                pause();
             }
         }
         close(saved[1]);
@@ -158,8 +198,10 @@ TEST_F(RecordSafety, AProcessKilledWhileSavingLeavesACompleteOldOrNewRecord) {
         EXPECT_EQ(record[2], record[0]);
         EXPECT_EQ(record[3], record[0]);
         EXPECT_GE(record[0], 1);
+        EXPECT_GE(record[0], base);
         EXPECT_LE(record[0], 127);
         seen.insert(record[0]);
+        moved += record[0] > base ? 1 : 0;
         // A temporary file cut off before its rename may stay behind; it is never the record.
         const std::vector<std::string> strays = Strays();
         for (const std::string& name : strays) {
@@ -168,11 +210,62 @@ TEST_F(RecordSafety, AProcessKilledWhileSavingLeavesACompleteOldOrNewRecord) {
         }
         strayRounds += strays.empty() ? 0 : 1;
     }
-    // The children really saved: the record moved on between kills (each round begins at a record of its
-    // own).
-    EXPECT_GT(seen.size(), 5u);
+    // The children really saved: the record moved on past where they began.
+    EXPECT_GT(moved, 5);
+    RecordProperty("rounds_the_record_moved_on", moved);
     RecordProperty("rounds_with_a_stray_temporary_file", strayRounds);
     RecordProperty("distinct_records_seen", int(seen.size()));
+}
+
+// Games saving at once, each with the stale record its title read (none): under the record's lock each
+// save reads what the others stored, so the record never falls and ends as the best of all.
+TEST_F(RecordSafety, GamesSavingAtOnceNeverLowerTheRecord) {
+    constexpr uint32_t GAMES = 4;
+    constexpr uint32_t SAVES = 60;
+    std::vector<pid_t> children;
+    for (uint32_t game = 0; game < GAMES; ++game) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // Records 1..120 shuffled, a different part for each game: now better, now worse.
+            std::mt19937 random(game + 1);
+            bool saved = true;
+            for (uint32_t i = 0; i < SAVES; ++i) {
+                const uint32_t k = 1 + (i * GAMES + game) % 120;
+                saved = Save(std::uniform_int_distribution<uint32_t>(1, k)(random)) && saved;
+            }
+            _exit(saved ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    // While they save, what is stored only grows.
+    uint8_t highest = 0;
+    int reads = 0;
+    for (size_t running = children.size(); running > 0;) {
+        running = 0;
+        for (pid_t child : children) {
+            running += waitpid(child, nullptr, WNOHANG) == 0 ? 1 : 0;
+        }
+        const Bytes record = velmora_test::ReadBytes(RecordFile());
+        if (record.size() == 4) {
+            ASSERT_GE(record[0], highest) << "the record fell";
+            highest = record[0];
+            reads += 1;
+        }
+    }
+    // The best that any game saved is what stays (each game's saves were drawn again here).
+    uint32_t best = 0;
+    for (uint32_t game = 0; game < GAMES; ++game) {
+        std::mt19937 random(game + 1);
+        for (uint32_t i = 0; i < SAVES; ++i) {
+            const uint32_t k = 1 + (i * GAMES + game) % 120;
+            best = std::max(best, std::uniform_int_distribution<uint32_t>(1, k)(random));
+        }
+    }
+    EXPECT_EQ(velmora_test::ReadBytes(RecordFile()), Bytes(4, uint8_t(best)));
+    EXPECT_TRUE(Strays().empty());
+    RecordProperty("reads_while_saving", reads);
 }
 #endif
 

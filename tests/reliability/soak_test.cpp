@@ -294,7 +294,7 @@ TEST_F(Soak, ManyStagesAndLostGamesWithRandomKeysHoldNoMoreAtTheEndThanAtTheStar
 
     // Stage starts of the same number hold the same: surfaces, sound buffers, enemies and rows alike,
     // and the heap within a small allowance (containers of the memory device settle at their size).
-    constexpr uint64_t kHeapSlack = 16 * 1024;
+    constexpr uint64_t HEAP_SLACK = 16 * 1024;
     const Sample& reference = starts.begin()->second.front();
     uint64_t heapGrowth = 0;
     for (const auto& [stageNo, samples] : starts) {
@@ -304,7 +304,7 @@ TEST_F(Soak, ManyStagesAndLostGamesWithRandomKeysHoldNoMoreAtTheEndThanAtTheStar
             EXPECT_EQ(s.soundBuffers, reference.soundBuffers);
             EXPECT_EQ(s.enemies, samples.front().enemies);
             EXPECT_EQ(s.rows, samples.front().rows);
-            EXPECT_LE(s.heap, samples.front().heap + kHeapSlack) << "at frame " << s.frame;
+            EXPECT_LE(s.heap, samples.front().heap + HEAP_SLACK) << "at frame " << s.frame;
         }
         if (samples.back().heap > samples.front().heap) {
             heapGrowth = std::max(heapGrowth, samples.back().heap - samples.front().heap);
@@ -316,7 +316,7 @@ TEST_F(Soak, ManyStagesAndLostGamesWithRandomKeysHoldNoMoreAtTheEndThanAtTheStar
         EXPECT_EQ(s.soundBuffers, titles.front().soundBuffers);
         EXPECT_EQ(s.rows, 0);
         EXPECT_EQ(s.enemies, 0);
-        EXPECT_LE(s.heap, titles.front().heap + kHeapSlack) << "at frame " << s.frame;
+        EXPECT_LE(s.heap, titles.front().heap + HEAP_SLACK) << "at frame " << s.frame;
     }
 
     std::printf(

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "replay/fnv.h"
+#include "platform/port/fnv.h"
 #include "replay/screen.h"
 #include "support/temp_folder.h"
 

@@ -2,10 +2,17 @@
 // their line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
-#include "replay/script.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "platform/port/script.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -198,6 +205,137 @@ TEST(ReplayScript, LoadsFromFileAndReportsAMissingOne) {
 
     EXPECT_FALSE(LoadScript(path.c_str(), &script, &error));
     EXPECT_NE(error.find(path), std::string::npos);
+}
+
+// A file is read in pieces of 64 KB: lines that cross from one piece to the next read as in one text.
+TEST(ReplayScript, AFileReadInPiecesReadsAsTheWholeText) {
+    std::string text = "clock 9\n";
+    for (int i = 0; text.size() < 300000; ++i) {
+        text += std::to_string(i % 97 + 1) + (i % 3 == 0 ? " left z" : " joy=1,2,3") + "\n";
+        text += i % 5 == 0 ? "press space\n" : "# frame " + std::to_string(i) + " shows a comment\n";
+    }
+    text += "7 up";  // and no line end at the very end
+    const velmora_test::TempFolder folder("velmora-replay");
+    const std::string path = (folder.path / "long.txt").string();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    ReplayScript whole;
+    ReplayScript pieces;
+    std::string error;
+    ASSERT_TRUE(ParseScript(text, &whole, &error)) << error;
+    ASSERT_TRUE(LoadScript(path.c_str(), &pieces, &error)) << error;
+    EXPECT_EQ(pieces.totalFrames, whole.totalFrames);
+    EXPECT_EQ(pieces.clock, 9u);
+    ASSERT_EQ(pieces.spans.size(), whole.spans.size());
+    ASSERT_EQ(pieces.presses.size(), whole.presses.size());
+    for (size_t i = 0; i < whole.spans.size(); ++i) {
+        ASSERT_EQ(pieces.spans[i].count, whole.spans[i].count) << i;
+        ASSERT_EQ(pieces.spans[i].keys, whole.spans[i].keys) << i;
+        ASSERT_EQ(pieces.spans[i].joystick, whole.spans[i].joystick) << i;
+    }
+    for (size_t i = 0; i < whole.presses.size(); ++i) {
+        ASSERT_EQ(pieces.presses[i].beforeFrame, whole.presses[i].beforeFrame) << i;
+    }
+    EXPECT_EQ(pieces.spans.back().keys, SCRIPT_KEY_UP);
+    // A bad line far into the file is named by its number.
+    text.insert(200000, "\nbad\n");
+    const size_t line = size_t(std::count(text.begin(), text.begin() + 200001, '\n')) + 1;
+    file = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    ASSERT_FALSE(LoadScript(path.c_str(), &pieces, &error));
+    EXPECT_EQ(error.rfind("line " + std::to_string(line) + ": missing count", 0), 0u) << error;
+}
+
+// A word the reader does not know is shown with its unprintable bytes written out, so that a NUL cannot
+// cut the message and no escape sequence reaches the terminal.
+TEST(ReplayScript, AnUnknownWordIsShownWithUnprintableBytesEscaped) {
+    const struct {
+        std::string text;
+        const char* shown;
+    } cases[] = {
+        {std::string("5 le\0ft\n", 8), "unknown key 'le\\x00ft'"},
+        {"5 \x1b[2J\n", "unknown key '\\x1b[2J'"},
+        {"press \xff\xfe\x7f\n", "unknown key '\\xff\\xfe\\x7f'"},
+        {"\x9b"
+         "31m\n",
+         "not '\\x9b31m'"},
+        {"5 it's\\\n", "unknown key 'it\\x27s\\x5c'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ReplayScript script;
+        std::string error;
+        ASSERT_FALSE(ParseScript(c.text, &script, &error));
+        EXPECT_NE(error.find(c.shown), std::string::npos) << error;
+        for (const char byte : error) {
+            EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << "byte " << int(static_cast<unsigned char>(byte));
+        }
+    }
+}
+
+// What a script may hold: lines and instructions past the stated bounds are refused with the line named.
+TEST(ReplayScript, LinesAndInstructionsPastTheBoundsAreRefused) {
+    ReplayScript script;
+    std::string error;
+    const std::string longest = "1 #" + std::string(SCRIPT_MAX_LINE_BYTES - 3, 'x');
+    ASSERT_TRUE(ParseScript("2\n" + longest + "\n", &script, &error)) << error;
+    EXPECT_EQ(script.totalFrames, 3u);
+    ASSERT_FALSE(ParseScript("2\n" + longest + "x\n", &script, &error));
+    EXPECT_EQ(error, "line 2: longer than 65536 bytes");
+    // With no line end at all, as an endless stream of NUL bytes would be.
+    ASSERT_FALSE(ParseScript(std::string(SCRIPT_MAX_LINE_BYTES + 1, '\0'), &script, &error));
+    EXPECT_EQ(error, "line 1: longer than 65536 bytes");
+
+    std::string presses;
+    for (size_t i = 0; i <= SCRIPT_MAX_INSTRUCTIONS; ++i) {
+        presses += "press z\n";
+    }
+    ASSERT_FALSE(ParseScript(presses, &script, &error));
+    EXPECT_EQ(error.rfind("line " + std::to_string(SCRIPT_MAX_INSTRUCTIONS + 1) + ": more than ", 0), 0u) << error;
+    EXPECT_TRUE(script.presses.empty());
+    presses.resize(presses.size() - 8);
+    ASSERT_TRUE(ParseScript(presses, &script, &error)) << error;
+    EXPECT_EQ(script.presses.size(), SCRIPT_MAX_INSTRUCTIONS);
+}
+
+// Script files that are not plain files, or are past the size bound, are refused at once with a message,
+// never waited on or read to the end.
+TEST(ReplayScript, FilesThatAreNotPlainOrTooLargeAreRefusedWithoutReading) {
+    const velmora_test::TempFolder folder("velmora-replay");
+    const auto at = [&folder](const char* name) { return (folder.path / name).string(); };
+    std::filesystem::create_directory(at("folder"));
+    // One byte past the bound, sparse: refused by its size before a byte is read.
+    std::fclose(std::fopen(at("too-large").c_str(), "wb"));
+    std::filesystem::resize_file(at("too-large"), SCRIPT_MAX_BYTES + 1);
+    struct Case {
+        std::string path;
+        const char* words;
+    };
+    std::vector<Case> cases = {
+        {at("folder"), "cannot open script"},
+        {at("too-large"), "the script is larger than 256 MB"},
+        {at("missing"), "cannot open script"},
+    };
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo(at("pipe").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", at("zero"));
+    std::filesystem::create_symlink("pipe", at("link-to-pipe"));
+    cases.push_back({at("pipe"), "it is not a plain file"});
+    cases.push_back({at("zero"), "it is not a plain file"});
+    cases.push_back({at("link-to-pipe"), "it is not a plain file"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ReplayScript script;
+        script.totalFrames = 7;
+        std::string error;
+        EXPECT_FALSE(LoadScript(c.path.c_str(), &script, &error));
+        EXPECT_NE(error.find(c.words), std::string::npos) << error;
+        EXPECT_EQ(script.totalFrames, 0u);
+    }
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ void UseFileAudio(const std::string& file) {
 }
 
 // Stereo frames of the tone looked at, and the frames before them skipped as its attack.
-constexpr size_t kToneFrames = 4096;
-constexpr size_t kAttackFrames = 256;
+constexpr size_t TONE_FRAMES = 4096;
+constexpr size_t ATTACK_FRAMES = 256;
 
 std::vector<int16_t> ReadSamples(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -71,7 +71,7 @@ TEST(SdlAudio, PlayingBufferIsHeardAtItsPitch) {
             while (silent < written.size() && written[silent] == 0) {
                 ++silent;
             }
-            return written.size() >= silent + 2 * (kToneFrames + kAttackFrames);
+            return written.size() >= silent + 2 * (TONE_FRAMES + ATTACK_FRAMES);
         },
         "the driver to write enough of the tone"));
     SndReleaseBuffer(tone);
@@ -85,9 +85,9 @@ TEST(SdlAudio, PlayingBufferIsHeardAtItsPitch) {
         ++first;
     }
     first &= ~size_t{1};
-    const size_t frames = kToneFrames;
-    ASSERT_GE(samples.size(), first + 2 * (frames + kAttackFrames)) << "too little sound was written";
-    const size_t start = first + 2 * kAttackFrames;
+    const size_t frames = TONE_FRAMES;
+    ASSERT_GE(samples.size(), first + 2 * (frames + ATTACK_FRAMES)) << "too little sound was written";
+    const size_t start = first + 2 * ATTACK_FRAMES;
     int peak = 0;
     int rising = 0;
     for (size_t f = 0; f < frames; ++f) {

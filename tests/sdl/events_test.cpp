@@ -1,10 +1,11 @@
-// SDL events become the game's messages: keys (Z and X by their label in the layout, the rest by
-// position), focus, close requests, exposure and moves; Alt+Enter and F11 switch the window and never
-// reach the game.
+// SDL events become the game's messages: keys (letters by their label in the layout, the rest by
+// position, through the port layer's bindings), focus, close requests, exposure and moves; Alt+Enter and
+// F11 switch the window and never reach the game.
 #include <cstdlib>
 #include <string>
 #include <utility>
 #include "platform/input.h"
+#include "platform/port/port.h"
 #include "sdl_fixture.h"
 #include "support/wait_until.h"
 #include "x11_window.h"
@@ -44,7 +45,7 @@ TEST_F(EventsTest, KeysArriveByPhysicalPositionIncludingRepeats) {
     }
 }
 
-// Z and X are the keys that carry those letters in the player's layout; arrows, Space and Escape stay
+// Letters are the keys that carry them in the player's layout; arrows, Space, Escape and the rest stay
 // where they are. The virtual X server's layout cannot be changed here, so other layouts are stood in
 // for by their answer to "which key carries this letter".
 SDL_Scancode German(SDL_Keycode key) {  // Z and Y change places
@@ -57,39 +58,44 @@ SDL_Scancode NoLatinLetters(SDL_Keycode key) {
     return (key >= SDLK_a && key <= SDLK_z) ? SDL_SCANCODE_UNKNOWN : SDL_GetScancodeFromKey(key);
 }
 
-TEST_F(EventsTest, ZAndXGoByTheirLabelInTheLayoutTheRestByPosition) {
+TEST_F(EventsTest, LettersGoByTheirLabelInTheLayoutTheRestByPosition) {
+    const RawKey z = RAW_Z;
+    const RawKey y = RawKey(RAW_A + 24);
+    const RawKey w = RawKey(RAW_A + 22);
     struct Case {
         const char* layout;
         SdlLayoutLookup lookup;
         SDL_Scancode z;
         SDL_Scancode x;
+        RawKey atZsPlace;  // the letter on the key where others have Z
     };
     const Case cases[] = {
-        {"this server's own (US)", SDL_GetScancodeFromKey, SDL_SCANCODE_Z, SDL_SCANCODE_X},
-        {"German", German, SDL_SCANCODE_Y, SDL_SCANCODE_X},
-        {"French", French, SDL_SCANCODE_W, SDL_SCANCODE_X},
-        {"without Latin letters: the usual places", NoLatinLetters, SDL_SCANCODE_Z, SDL_SCANCODE_X},
+        {"this server's own (US)", SDL_GetScancodeFromKey, SDL_SCANCODE_Z, SDL_SCANCODE_X, z},
+        {"German", German, SDL_SCANCODE_Y, SDL_SCANCODE_X, y},
+        {"French", French, SDL_SCANCODE_W, SDL_SCANCODE_X, w},
+        {"without Latin letters: the usual places", NoLatinLetters, SDL_SCANCODE_Z, SDL_SCANCODE_X, z},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
-        EXPECT_EQ(SdlScancodeFor(KEY_Z, c.lookup), c.z);
-        EXPECT_EQ(SdlScancodeFor(KEY_X, c.lookup), c.x);
-        EXPECT_EQ(SdlKeyCode(c.z, c.lookup), KEY_Z);
-        EXPECT_EQ(SdlKeyCode(c.x, c.lookup), KEY_X);
-        if (c.z != SDL_SCANCODE_Z) {
-            EXPECT_EQ(SdlKeyCode(SDL_SCANCODE_Z, c.lookup), KEY_OTHER)
-                << "the key in Z's usual place is another letter";
-        }
-        const std::pair<KeyCode, SDL_Scancode> fixed[] = {
-            {KEY_LEFT, SDL_SCANCODE_LEFT}, {KEY_RIGHT, SDL_SCANCODE_RIGHT}, {KEY_UP, SDL_SCANCODE_UP},
-            {KEY_DOWN, SDL_SCANCODE_DOWN}, {KEY_SPACE, SDL_SCANCODE_SPACE}, {KEY_ESCAPE, SDL_SCANCODE_ESCAPE}};
+        EXPECT_EQ(SdlScancodeFor(RAW_Z, c.lookup), c.z);
+        EXPECT_EQ(SdlScancodeFor(RAW_X, c.lookup), c.x);
+        EXPECT_EQ(SdlRawKey(c.z, c.lookup), RAW_Z);
+        EXPECT_EQ(SdlRawKey(c.x, c.lookup), RAW_X);
+        EXPECT_EQ(SdlRawKey(SDL_SCANCODE_Z, c.lookup), c.atZsPlace);
+        const std::pair<RawKey, SDL_Scancode> fixed[] = {
+            {RAW_LEFT, SDL_SCANCODE_LEFT},    {RAW_RIGHT, SDL_SCANCODE_RIGHT},     {RAW_UP, SDL_SCANCODE_UP},
+            {RAW_DOWN, SDL_SCANCODE_DOWN},    {RAW_SPACE, SDL_SCANCODE_SPACE},     {RAW_ESCAPE, SDL_SCANCODE_ESCAPE},
+            {RAW_ENTER, SDL_SCANCODE_RETURN}, {RAW_F10, SDL_SCANCODE_F10},         {RAW_F12, SDL_SCANCODE_F12},
+            {RAW_0, SDL_SCANCODE_0},          {RawKey(RAW_0 + 1), SDL_SCANCODE_1}, {RAW_LEFT_ALT, SDL_SCANCODE_LALT}};
         for (const auto& [key, scancode] : fixed) {
             EXPECT_EQ(SdlScancodeFor(key, c.lookup), scancode) << key;
-            EXPECT_EQ(SdlKeyCode(scancode, c.lookup), key) << key;
+            EXPECT_EQ(SdlRawKey(scancode, c.lookup), key) << key;
         }
     }
-    EXPECT_EQ(SdlScancodeFor(KEY_OTHER), SDL_SCANCODE_UNKNOWN);
-    EXPECT_EQ(SdlKeyCode(SDL_SCANCODE_UNKNOWN), KEY_OTHER);
+    EXPECT_EQ(SdlRawKey(SDL_SCANCODE_KP_ENTER), RAW_ENTER) << "both Enter keys";
+    EXPECT_EQ(SdlScancodeFor(RAW_NONE), SDL_SCANCODE_UNKNOWN);
+    EXPECT_EQ(SdlRawKey(SDL_SCANCODE_UNKNOWN), RAW_NONE);
+    EXPECT_EQ(SdlRawKey(SDL_SCANCODE_PRINTSCREEN), RAW_NONE);
 }
 
 TEST_F(EventsTest, AltEnterAndF11SwitchTheWindowWithoutReachingTheGame) {

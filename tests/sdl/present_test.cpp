@@ -1,15 +1,18 @@
-// The frame on the screen: palette indices through the palette, nearest-scaled into the largest 4:3
-// area of the window (or, by the player's choice, the largest whole multiple of 320x240), black around
-// it. Both ways of presenting (a texture the renderer scales, and our own scaling into the window's
-// surface) are checked against what the X server shows in the window after each present.
+// The frame on the screen: palette indices through the palette (the port layer's conversion), nearest-
+// scaled into the largest 4:3 area of the window (or, by the player's choice, the largest whole multiple
+// of 320x240), black around it. Both ways of presenting (a texture the renderer scales, and our own
+// scaling into the window's surface) are checked against what the X server shows in the window after
+// each present.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
+#include "platform/port/scaling.h"
 #include "platform/sdl/sdl_present.h"
 #include "sdl_fixture.h"
+#include "support/index_pattern.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
 #include "x11_readback.h"
@@ -25,16 +28,6 @@ void MakePalette(PalEntry palette[256], int shift) {
         palette[i] =
             PalEntry{static_cast<uint8_t>(k), static_cast<uint8_t>(255 - k), static_cast<uint8_t>((k * 37) & 255), 0};
     }
-}
-
-std::vector<uint8_t> MakePattern(int width, int height, int pitch) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * height, 0xEE);  // row padding: never shown
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            pixels[static_cast<size_t>(y) * pitch + x] = static_cast<uint8_t>(x * 3 + y * 5);
-        }
-    }
-    return pixels;
 }
 
 uint32_t Rgb(const PalEntry& e) {
@@ -146,15 +139,15 @@ TEST_P(PresentTest, PictureFillsTheLargest4by3AreaWithBlackBars) {
         ASSERT_TRUE(WindowBecomes(1280, 1024)) << "the test screen is 1280x1024";
     }
     const int pitch = c.width + 12;  // a surface's rows may be longer than its width
-    const std::vector<uint8_t> pixels = MakePattern(c.width, c.height, pitch);
+    const std::vector<uint8_t> pixels = velmora_test::IndexPattern(c.width, c.height, pitch);
     PalEntry palette[256];
     MakePalette(palette, 0);
-    DevPresent(pixels.data(), c.width, c.height, pitch, palette, true);
+    PortPresent(pixels.data(), c.width, c.height, pitch, palette, true);
     ExpectShown(c.area, pixels, c.width, c.height, pitch, palette);
 
     // The palette alone changes, in place in the same array: every pixel takes its new colour.
     MakePalette(palette, 101);
-    DevPresent(pixels.data(), c.width, c.height, pitch, palette, false);
+    PortPresent(pixels.data(), c.width, c.height, pitch, palette, false);
     ExpectShown(c.area, pixels, c.width, c.height, pitch, palette);
 }
 
@@ -184,10 +177,10 @@ TEST_P(EachPathPresentTest, ResizeRefitsTheShownPicture) {
     ASSERT_TRUE(DevDisplayMode(320, 240, 8));
     SdlToggleFullscreen();
     ASSERT_TRUE(WindowBecomes(960, 720));
-    const std::vector<uint8_t> pixels = MakePattern(320, 240, 320);
+    const std::vector<uint8_t> pixels = velmora_test::IndexPattern(320, 240, 320);
     PalEntry palette[256];
     MakePalette(palette, 7);
-    DevPresent(pixels.data(), 320, 240, 320, palette, true);
+    PortPresent(pixels.data(), 320, 240, 320, palette, true);
     ExpectShown(SDL_Rect{0, 0, 960, 720}, pixels, 320, 240, 320, palette);
 
     struct Case {
@@ -209,7 +202,7 @@ TEST_P(EachPathPresentTest, ResizeRefitsTheShownPicture) {
 // that fits 1000x600), black all round; both modes show the same game pixels.
 TEST_P(EachPathPresentTest, F10SwitchesWholeNumberScaling) {
     OpenDisplay(GetParam());
-    ASSERT_FALSE(SdlWholeScale()) << "the test folder holds no choice";
+    ASSERT_FALSE(ScalingWhole()) << "the test folder holds no choice";
     Windowed();
     PalEntry palette[256];
     MakePalette(palette, 3);
@@ -217,16 +210,16 @@ TEST_P(EachPathPresentTest, F10SwitchesWholeNumberScaling) {
         SCOPED_TRACE(mode);
         const int height = mode * 3 / 4;
         ASSERT_TRUE(DevDisplayMode(mode, height, 8));
-        const std::vector<uint8_t> pixels = MakePattern(mode, height, mode);
-        DevPresent(pixels.data(), mode, height, mode, palette, true);
+        const std::vector<uint8_t> pixels = velmora_test::IndexPattern(mode, height, mode);
+        PortPresent(pixels.data(), mode, height, mode, palette, true);
         ExpectShown(SDL_Rect{100, 0, 800, 600}, pixels, mode, height, mode, palette);
         PushKey(SDL_SCANCODE_F10);
         EXPECT_TRUE(OfKind(Drain(), MSG_KEYDOWN).empty()) << "F10 reached the game";
-        EXPECT_TRUE(SdlWholeScale());
+        EXPECT_TRUE(ScalingWhole());
         ExpectShown(SDL_Rect{180, 60, 640, 480}, pixels, mode, height, mode, palette);
         PushKey(SDL_SCANCODE_F10);
         Drain();
-        EXPECT_FALSE(SdlWholeScale());
+        EXPECT_FALSE(ScalingWhole());
         ExpectShown(SDL_Rect{100, 0, 800, 600}, pixels, mode, height, mode, palette);
     }
 }
@@ -271,41 +264,12 @@ TEST(SdlPresentChoice, SoftwareRasterisersAreToldFromGraphicsCards) {
 
 bool Same(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
-TEST(SdlPictureRect, FillOrWholeMultipleCentred) {
-    struct Case {
-        int w, h;
-        bool whole;
-        SDL_Rect want;
-    };
-    const Case cases[] = {
-        {1280, 1024, false, {0, 32, 1280, 960}},    // taller than 4:3: bars above and below
-        {1920, 1080, false, {240, 0, 1440, 1080}},  // wider: bars left and right
-        {640, 480, false, {0, 0, 640, 480}},        // exactly 4:3: no bars
-        {3840, 2160, false, {480, 0, 2880, 2160}},  // high-DPI drawable
-        {1001, 601, false, {100, 0, 801, 601}},     // odd sizes round the picture down, never past the output
-        {0, 0, false, {0, 0, 0, 0}},
-        {1920, 1080, true, {320, 60, 1280, 960}},  // x4: 4.5 would fill
-        {1280, 1024, true, {0, 32, 1280, 960}},    // x4 fills already
-        {1000, 600, true, {180, 60, 640, 480}},    // x2
-        {959, 719, true, {159, 119, 640, 480}},    // one pixel short of x3
-        {320, 240, true, {0, 0, 320, 240}},
-        {300, 200, true, {17, 0, 266, 200}},  // not even x1 fits: the 4:3 area
-        {0, 0, true, {0, 0, 0, 0}},
-    };
-    for (const Case& c : cases) {
-        const SDL_Rect r = SdlPictureRect(c.w, c.h, c.whole);
-        EXPECT_TRUE(Same(r, c.want)) << c.w << "x" << c.h << (c.whole ? " whole" : " fill") << " gave " << r.x << ","
-                                     << r.y << " " << r.w << "x" << r.h;
-    }
-    EXPECT_TRUE(Same(SdlFitRect(1920, 1080), SdlPictureRect(1920, 1080, false)));
-}
-
 // The scaler against the definition, pixel by pixel: each output pixel shows the source pixel under its
 // centre, rows and columns alike, for enlargements by whole and by broken factors and for a reduction.
 // Nothing outside the area is written: the row padding of the destination keeps its guard value.
 // With a part, only the output pixels whose source pixel lies in it are drawn, and the answer is the
 // output rectangle they fill.
-TEST(SdlScaleIndexed, EveryOutputPixelShowsTheSourcePixelUnderItsCentre) {
+TEST(SdlScalePicture, EveryOutputPixelShowsTheSourcePixelUnderItsCentre) {
     struct Case {
         int width, height, destWidth, destHeight;
         SDL_Rect part;     // empty: the whole picture
@@ -327,32 +291,33 @@ TEST(SdlScaleIndexed, EveryOutputPixelShowsTheSourcePixelUnderItsCentre) {
     for (int i = 0; i < 256; ++i) {
         colours[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010307);
     }
-    constexpr uint32_t kGuard = 0xDEADBEEF;
+    constexpr uint32_t GUARD = 0xDEADBEEF;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to " + std::to_string(c.destWidth) +
                      "x" + std::to_string(c.destHeight));
-        const int pitch = c.width + 5;
-        std::vector<uint8_t> pixels = MakePattern(c.width, c.height, pitch);
+        std::vector<uint8_t> indices = velmora_test::IndexPattern(c.width, c.height, c.width);
         for (int y = 1; c.doubledRows && y < c.height; y += 2) {
-            std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(y - 1) * pitch, c.width,
-                        pixels.begin() + static_cast<ptrdiff_t>(y) * pitch);
+            std::copy_n(indices.begin() + static_cast<ptrdiff_t>(y - 1) * c.width, c.width,
+                        indices.begin() + static_cast<ptrdiff_t>(y) * c.width);
         }
+        std::vector<uint32_t> pixels(indices.size());
+        std::transform(indices.begin(), indices.end(), pixels.begin(), [&](uint8_t i) { return colours[i]; });
         const int destStride = c.destWidth + 3;  // in pixels
-        std::vector<uint32_t> dest(static_cast<size_t>(destStride) * c.destHeight, kGuard);
+        std::vector<uint32_t> dest(static_cast<size_t>(destStride) * c.destHeight, GUARD);
         const bool whole = c.part.w == 0;
         const SDL_Rect drawn =
-            SdlScaleIndexed(pixels.data(), c.width, c.height, pitch, colours, reinterpret_cast<uint8_t*>(dest.data()),
-                            destStride * 4, c.destWidth, c.destHeight, whole ? nullptr : &c.part);
+            SdlScalePicture(pixels.data(), c.width, c.height, reinterpret_cast<uint8_t*>(dest.data()), destStride * 4,
+                            c.destWidth, c.destHeight, whole ? nullptr : &c.part);
         int wrong = 0;
         SDL_Rect covered{0, 0, 0, 0};
         for (int y = 0; y < c.destHeight; ++y) {
             for (int x = 0; x < destStride; ++x) {
-                uint32_t want = kGuard;
+                uint32_t want = GUARD;
                 const int sx = (2 * x + 1) * c.width / (2 * c.destWidth);
                 const int sy = (2 * y + 1) * c.height / (2 * c.destHeight);
                 const SDL_Point source{sx, sy};
                 if (x < c.destWidth && (whole || SDL_PointInRect(&source, &c.part))) {
-                    want = colours[pixels[static_cast<size_t>(sy) * pitch + sx]];
+                    want = pixels[static_cast<size_t>(sy) * c.width + sx];
                     const SDL_Rect pixel{x, y, 1, 1};
                     SDL_UnionRect(&covered, &pixel, &covered);
                 }
@@ -365,38 +330,6 @@ TEST(SdlScaleIndexed, EveryOutputPixelShowsTheSourcePixelUnderItsCentre) {
         EXPECT_TRUE(Same(drawn, covered))
             << "answered " << drawn.x << "," << drawn.y << " " << drawn.w << "x" << drawn.h << ", drew " << covered.x
             << "," << covered.y << " " << covered.w << "x" << covered.h;
-    }
-}
-
-// The part of a picture that differs from the one before: the smallest rectangle around every change.
-TEST(SdlChangedPart, SmallestRectangleAroundEveryChange) {
-    constexpr int kWidth = 320;
-    constexpr int kHeight = 240;
-    constexpr int kPitch = 328;
-    const std::vector<uint8_t> before = MakePattern(kWidth, kHeight, kWidth);
-    struct Case {
-        const char* what;
-        std::vector<SDL_Point> changed;
-        SDL_Rect want;
-    };
-    const Case cases[] = {
-        {"nothing", {}, {0, 0, 0, 0}},
-        {"one pixel", {{17, 9}}, {17, 9, 1, 1}},
-        {"the corners", {{0, 0}, {319, 239}}, {0, 0, 320, 240}},
-        {"two pixels far apart on different rows", {{300, 10}, {5, 200}}, {5, 10, 296, 191}},
-        {"the first and last of one row", {{0, 120}, {319, 120}}, {0, 120, 320, 1}},
-    };
-    for (const Case& c : cases) {
-        std::vector<uint8_t> now(static_cast<size_t>(kPitch) * kHeight, 0xEE);
-        for (int y = 0; y < kHeight; ++y) {
-            std::copy_n(before.begin() + static_cast<ptrdiff_t>(y) * kWidth, kWidth,
-                        now.begin() + static_cast<ptrdiff_t>(y) * kPitch);
-        }
-        for (const SDL_Point& p : c.changed) {
-            now[static_cast<size_t>(p.y) * kPitch + p.x] ^= 0x5A;
-        }
-        const SDL_Rect r = SdlChangedPart(now.data(), before.data(), kWidth, kHeight, kPitch);
-        EXPECT_TRUE(Same(r, c.want)) << c.what << ": " << r.x << "," << r.y << " " << r.w << "x" << r.h;
     }
 }
 

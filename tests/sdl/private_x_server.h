@@ -39,7 +39,7 @@ public:
         std::string number;
         pollfd wait{fds[0], POLLIN, 0};
         char c = 0;
-        while (poll(&wait, 1, int(velmora_test::kSafetySeconds * 1000)) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
+        while (poll(&wait, 1, int(velmora_test::SAFETY_SECONDS * 1000)) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
             number += c;
         }
         close(fds[0]);

@@ -63,7 +63,7 @@ protected:
         }
         EXPECT_TRUE(DevDisplayOpen());
         EXPECT_TRUE(DevDisplayMode(width, height, 8));
-        DevPresent(pixels.data(), width, height, pitch, palette_, true);
+        PortPresent(pixels.data(), width, height, pitch, palette_, true);
         return rgb;
     }
 

@@ -1,10 +1,12 @@
 // The SDL device's window for one test, under a real (virtual) X display: made at the start, closed at
-// the end, and SDL must then be fully shut down. Messages are collected through the platform's queue.
+// the end, and SDL must then be fully shut down. Messages are collected through the platform's queue. The
+// port layer starts afresh with each test, and hears of the display's end as the core would tell it.
 #pragma once
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <vector>
 #include "platform/device.h"
+#include "platform/port/port.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/window.h"
 
@@ -46,6 +48,7 @@ public:
 
 protected:
     void SetUp() override {
+        PortReset();
         ASSERT_TRUE(DevWindowCreate("Velmora", 320, 240)) << SDL_GetError();
         ASSERT_NE(SdlMainWindow, nullptr);
         Drain();  // what the X server sends at start (exposure, focus) is not the test's
@@ -53,6 +56,7 @@ protected:
 
     void TearDown() override {
         DevDisplayClose();
+        PortDisplayClosed();
         DevWindowDestroy();
         EXPECT_EQ(SdlMainWindow, nullptr);
         EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL still up after the window closed";

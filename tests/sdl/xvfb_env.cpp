@@ -4,6 +4,6 @@
 
 namespace {
 
-::testing::Environment* const kServer = ::testing::AddGlobalTestEnvironment(new PrivateXServer("1280x1024x24"));
+::testing::Environment* const SERVER = ::testing::AddGlobalTestEnvironment(new PrivateXServer("1280x1024x24"));
 
 }  // namespace

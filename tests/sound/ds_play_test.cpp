@@ -110,7 +110,7 @@ struct AmbientCase {
     uint32_t after;
 };
 
-const AmbientCase kAmbient[] = {
+const AmbientCase AMBIENT[] = {
     {417u, SE_GROAN, -771, 4830, 0xA666F4B5u},
     {1060u, SE_DEVIL_CHILD, -661, 1044, 0x3EADB028u},
     {2775u, SE_HELP, -686, 4714, 0x7414BECBu},
@@ -122,7 +122,7 @@ TEST_F(DSPlayTest, AmbientVoiceDrawsGateVoiceVolumePanInOrder) {
     for (int id = SE_SCREAM; id <= SE_HELP; ++id) {
         SoundGroups[id].nextBuffer = 2;  // the voice must use the group's next buffer
     }
-    for (const AmbientCase& c : kAmbient) {
+    for (const AmbientCase& c : AMBIENT) {
         SCOPED_TRACE(testing::Message() << "seed " << c.seed);
         SeedRandom(c.seed);
         HeadlessClearSoundCalls();
@@ -144,7 +144,7 @@ TEST_F(DSPlayTest, AmbientVoiceDrawsGateVoiceVolumePanInOrder) {
 
 TEST_F(DSPlayTest, AmbientVoiceDrawsTheSameWithoutADevice) {
     // The course of a game for a seed must not depend on the sound device.
-    for (const AmbientCase& c : kAmbient) {
+    for (const AmbientCase& c : AMBIENT) {
         SCOPED_TRACE(testing::Message() << "seed " << c.seed);
         SeedRandom(c.seed);
         PlayAmbientVoice();

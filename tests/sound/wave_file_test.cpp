@@ -16,7 +16,7 @@ protected:
     void SetUp() override { HeadlessReset(); }
 };
 
-const Bytes kSamples = {0x80, 0x90, 0xA0, 0x70, 0x60, 0x81};
+const Bytes SAMPLES = {0x80, 0x90, 0xA0, 0x70, 0x60, 0x81};
 
 struct WaveCase {
     const char* name;
@@ -25,7 +25,7 @@ struct WaveCase {
 };
 
 std::vector<WaveCase> WaveCases() {
-    const Bytes data = Chunk("data", kSamples);
+    const Bytes data = Chunk("data", SAMPLES);
     const Bytes fmt16 = FmtChunk(1, 1, 22050, 8, 16);
     return {
         {"fmt of 16 bytes", RiffForm("WAVE", {fmt16, data}), true},
@@ -54,8 +54,8 @@ std::vector<WaveCase> WaveCases() {
         {"zero channels", RiffForm("WAVE", {FmtChunk(1, 0, 22050, 8), data}), true},
         {"zero rate", RiffForm("WAVE", {FmtChunk(1, 1, 0, 8), data}), true},
         {"12 bits", RiffForm("WAVE", {FmtChunk(1, 1, 22050, 12), data}), true},
-        {"data shorter than its size", RiffForm("WAVE", {fmt16, Chunk("data", kSamples, 7)}), false},
-        {"data size that wraps", RiffForm("WAVE", {fmt16, Chunk("data", kSamples, 0xFFFFFFFCu)}), false},
+        {"data shorter than its size", RiffForm("WAVE", {fmt16, Chunk("data", SAMPLES, 7)}), false},
+        {"data size that wraps", RiffForm("WAVE", {fmt16, Chunk("data", SAMPLES, 0xFFFFFFFCu)}), false},
         {"RIFF size that wraps", RiffForm("WAVE", {fmt16, data}, 0xFFFFFFFCu), false},
         {"empty file", Bytes{}, false},
     };
@@ -76,8 +76,8 @@ TEST_F(WaveFileTest, AcceptsPcmAndRejectsEverythingElseWithoutTouchingTheRecord)
             continue;
         }
         ASSERT_NE(wave.samples, &sentinel);
-        ASSERT_EQ(wave.size, kSamples.size());
-        EXPECT_EQ(Bytes(wave.samples, wave.samples + wave.size), kSamples);
+        ASSERT_EQ(wave.size, SAMPLES.size());
+        EXPECT_EQ(Bytes(wave.samples, wave.samples + wave.size), SAMPLES);
         EXPECT_EQ(wave.format.formatTag, 1);
         EXPECT_EQ(wave.format.extraSize, 0);
         FreeWaveData(&wave);
@@ -87,7 +87,7 @@ TEST_F(WaveFileTest, AcceptsPcmAndRejectsEverythingElseWithoutTouchingTheRecord)
 
 TEST_F(WaveFileTest, FormatFieldsAreTakenAsStored) {
     WaveData wave = {};
-    ASSERT_TRUE(LoadWaveBytes(RiffForm("WAVE", {FmtChunk(1, 2, 44100, 16, 18), Chunk("data", kSamples)}), &wave));
+    ASSERT_TRUE(LoadWaveBytes(RiffForm("WAVE", {FmtChunk(1, 2, 44100, 16, 18), Chunk("data", SAMPLES)}), &wave));
     EXPECT_EQ(wave.format.channels, 2);
     EXPECT_EQ(wave.format.samplesPerSec, 44100u);
     EXPECT_EQ(wave.format.avgBytesPerSec, 4u * 44100u);
@@ -112,21 +112,21 @@ TEST_F(WaveFileTest, EveryPrefixOfAValidFileIsRejected) {
 TEST_F(WaveFileTest, FailedSampleAllocationIsARejection) {
     HeadlessFailAt(FAULT_MEM_ALLOC, 1);
     WaveData wave = {};
-    EXPECT_FALSE(LoadWaveBytes(PcmWave8(kSamples), &wave));
+    EXPECT_FALSE(LoadWaveBytes(PcmWave8(SAMPLES), &wave));
     EXPECT_EQ(wave.samples, nullptr);
     // The next attempt, with memory, succeeds.
-    ASSERT_TRUE(LoadWaveBytes(PcmWave8(kSamples), &wave));
+    ASSERT_TRUE(LoadWaveBytes(PcmWave8(SAMPLES), &wave));
     FreeWaveData(&wave);
 }
 
 TEST_F(WaveFileTest, ReadsFilesByGamePathAndFailsOnMissingOrUnreadableOnes) {
     velmora_test::TempFolder dir("velmora-wave");
-    dir.WriteGameFile("wave\\音.wav", PcmWave8(kSamples));
+    dir.WriteGameFile("wave\\音.wav", PcmWave8(SAMPLES));
     dir.Enter();
 
     WaveData wave = {};
     EXPECT_TRUE(LoadWaveFile("wave\\音.wav", &wave));
-    EXPECT_EQ(Bytes(wave.samples, wave.samples + wave.size), kSamples);
+    EXPECT_EQ(Bytes(wave.samples, wave.samples + wave.size), SAMPLES);
     FreeWaveData(&wave);
     EXPECT_FALSE(LoadWaveFile("wave\\無い.wav", &wave));
     HeadlessFailAt(FAULT_FILE_READ, 1);

@@ -12,12 +12,12 @@
 namespace velmora_test {
 
 // What a healthy run never comes near, even when every core is busy with other work.
-constexpr double kSafetySeconds = 120;
+constexpr double SAFETY_SECONDS = 120;
 
 // Asks `holds` until it answers true, pausing `pollSeconds` between two questions (a question that
 // reads the screen takes longer than that by itself). Fails, naming `what`, once the safety time is up.
 inline ::testing::AssertionResult WaitUntil(const std::function<bool()>& holds, const std::string& what,
-                                            double safetySeconds = kSafetySeconds, double pollSeconds = 0.01) {
+                                            double safetySeconds = SAFETY_SECONDS, double pollSeconds = 0.01) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(safetySeconds);
     for (;;) {
         if (holds()) {

@@ -35,6 +35,9 @@ PLAY_VIEW = (80, 40, 160, 160)
 # Seconds after which a wait gives up: far more than a healthy run needs on a machine busy with other
 # work, so that only a fault ever reaches it.
 SAFETY = 120
+# Frames from the one that starts a game (A on the still title) to the first with the stage fully lit:
+# the title's fade-out, the frame that leaves it, the set-up and the stage's fade-in.
+STAGE_LIT = 91
 # Frames a key is held for by default: the game reads its keys once a frame, so one frame would do; a
 # few make sure a frame that was under way when the key went down does not count.
 HOLD_FRAMES = 3
@@ -262,22 +265,24 @@ def read_bmp(path):
 
 
 def read_png(path):
-    """An 8-bit RGB or RGBA PNG, not interlaced (as browsers write canvases): width, height and its RGB
-    bytes."""
+    """An 8-bit indexed, RGB or RGBA PNG, not interlaced (as the game writes its screenshots and browsers
+    write canvases): width, height and its RGB bytes."""
     data = Path(path).read_bytes()
     assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    at, chunks, header = 8, [], None
+    at, chunks, header, table = 8, [], None, b""
     while at < len(data):
         length, kind = struct.unpack_from(">I4s", data, at)
         body = data[at + 8: at + 8 + length]
         if kind == b"IHDR":
             header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"PLTE":
+            table = body
         elif kind == b"IDAT":
             chunks.append(body)
         at += 12 + length
     width, height, depth, colour, _, _, interlace = header
-    assert depth == 8 and colour in (2, 6) and interlace == 0, "a PNG of a kind this reader does not take"
-    channels = 3 if colour == 2 else 4
+    assert depth == 8 and colour in (2, 3, 6) and interlace == 0, "a PNG of a kind this reader does not take"
+    channels = {2: 3, 3: 1, 6: 4}[colour]
     raw = zlib.decompress(b"".join(chunks))
     stride = width * channels
     rows, previous = [], bytearray(stride)
@@ -301,7 +306,7 @@ def read_png(path):
     rgb = bytearray()
     for row in rows:
         for x in range(width):
-            rgb += row[x * channels: x * channels + 3]
+            rgb += table[3 * row[x]: 3 * row[x] + 3] if colour == 3 else row[x * channels: x * channels + 3]
     return width, height, bytes(rgb)
 
 

@@ -6,7 +6,7 @@ the first key starts the sound, F12 downloads the picture, Alt+Enter and F11 swi
 twice starts a game whose stage is drawn and heard (the same pixels as the native game's at the same
 frame), the arrows, a game pad and the touch pad move the view, Space pauses, the game stands still
 while the page is behind another, Escape ends it and the page says so. The console shows no error on
-the way. Then the 640x480 screen.
+the way. Then F10's whole-number scaling, and the 640x480 screen.
 
 Every wait is for the game's frames or pictures (see browser.py); ?clock=MS makes the course of the
 game the native replay tool's with the same clock.
@@ -181,6 +181,47 @@ class PlayInTheBrowser(browser.PageTest):
         self.assertIn("Play again", notice.text)
 
         self.assertEqual(browser.console_errors(driver), [])
+
+    def test_f10_switches_whole_number_scaling_and_the_page_keeps_the_choice(self):
+        driver = self.driver
+        driver.set_window_size(1000, 700)
+        try:
+            driver.get(self.site.address)
+            browser.wait_frames(driver, 30, "the title")
+            ratio, width, height = driver.execute_script(
+                "return [devicePixelRatio, Math.round(innerWidth * devicePixelRatio), "
+                "Math.round(innerHeight * devicePixelRatio)];")
+
+            def box():
+                return driver.execute_script("""
+                    const r = document.getElementById('screen').getBoundingClientRect();
+                    return [r.left, r.top, r.width, r.height].map(v => Math.round(v * devicePixelRatio));""")
+
+            def centred(w, h):
+                return [(width - w) // 2, (height - h) // 2, w, h]
+
+            # Filling: the largest 4:3 area. Whole-number: the largest whole multiple of 320x240.
+            fill = centred(min(width, height * 4 // 3), min(height, width * 3 // 4))
+            scale = min(width // 320, height // 240)
+            whole = centred(320 * scale, 240 * scale)
+            self.assertNotEqual(fill, whole, "a window where the two differ")
+            browser.wait_for(lambda: box() == fill, f"the picture filling {fill}")
+            saves = browser.stats(driver, "userDataSaves")
+            browser.hold(driver, Keys.F10)
+            browser.wait_for(lambda: box() == whole, f"the picture scaled by {scale} at {whole}")
+            browser.wait_for(lambda: browser.stats(driver, "userDataSaves") > saves, "the choice to be kept")
+            self.assertEqual(driver.execute_script(
+                "return FS.readFile('/game/user_data/scaling.txt', {encoding: 'utf8'});"), "whole\n")
+
+            # The next visit starts with the choice; F10 again fills the window.
+            driver.refresh()
+            browser.wait_frames(driver, 30, "the title again")
+            browser.wait_for(lambda: box() == whole, "the kept choice on the next visit")
+            browser.hold(driver, Keys.F10)
+            browser.wait_for(lambda: box() == fill, "the picture filling again")
+            self.assertEqual(browser.console_errors(driver), [])
+        finally:
+            driver.set_window_size(960, 720)
 
     def test_the_640x480_display(self):
         # ?display=1 sets Setting.ini for the visit: the 640x480 screen, each pixel doubled, showing the

@@ -103,6 +103,45 @@ Image MockPlay(const StageSource& st, const Bytes& blend, int camX, int camY, bo
     return screen;
 }
 
+// A camera for a stage's mock-up: the first place, scanning from the top left, where the play view
+// shows walls and floor together and the player would stand on floor.
+std::array<int, 2> ViewOf(const StageSource& st) {
+    for (int ty = 0; ty < st.height; ++ty)
+        for (int tx = 0; tx < st.width; ++tx) {
+            int blocking = 0;
+            for (int j = 0; j < 5; ++j)
+                for (int i = 0; i < 5; ++i) {
+                    const int code =
+                        st.codes[static_cast<size_t>(((ty + j) % st.height) * st.width + (tx + i) % st.width)];
+                    blocking += code == 1 || code == 2 || code == 3 || code == 5 || code == 7 || code == 13;
+                }
+            const int centre = st.codes[static_cast<size_t>(((ty + 2) % st.height) * st.width + (tx + 2) % st.width)];
+            if (blocking >= 7 && blocking <= 12 && centre != 1 && centre != 2 && centre != 3 && centre != 5 &&
+                centre != 7 && centre != 13 && (tx * 7 + ty * 3) % 5 == 0)
+                return {tx * 32 + 16, ty * 32 + 8};
+        }
+    return {0, 0};
+}
+
+// The three ghosts, in their four facings, over each floor the player walks on, through the
+// translucency table as the game draws them: one row a floor.
+Image GhostsOnFloors(const Bytes& blend) {
+    const int floors[9] = {0, 12, 4, 14, 15, 6, 11, 9, 10};
+    const Image chips = DrawMapChips(), enemies = DrawEnemySheet();
+    Image img = MakeImage(12 * 32, 9 * 32);
+    for (int f = 0; f < 9; ++f)
+        for (int g = 0; g < 12; ++g) {
+            const int appearance = g / 4, row = g % 4, code = floors[f];
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    const uint8_t d = Get(chips, (code % 8) * 32 + x, (code / 8) * 32 + y);
+                    const uint8_t s = Get(enemies, (appearance * 4 + 1) * 32 + x, row * 32 + y);
+                    Put(img, g * 32 + x, f * 32 + y, s ? blend[static_cast<size_t>(d) * 256 + s] : d);
+                }
+        }
+    return img;
+}
+
 Image MockTitle() {
     Image screen = MakeImage(320, 240);
     const Image acc = DrawAccessorySheet();
@@ -147,18 +186,22 @@ bool WriteContactSheet(const std::filesystem::path& file, const std::vector<Stag
     std::vector<Item> items;
     const Palette& pal = GamePalette();
     items.push_back({"title screen", MockTitle(), 2, pal, false});
-    if (!stages.empty()) {
-        const StageSource& s = stages[0];
-        items.push_back({"play, full light", MockPlay(s, blend, 232, 310, false, false), 2, pal, false});
-        items.push_back({"play, light 90", MockPlay(stages[3 % stages.size()], blend, 1200, 300, false, false), 2,
-                         Faded(90), false});
-        items.push_back({"play, light 20", MockPlay(stages[4 % stages.size()], blend, 900, 1000, false, false), 2,
-                         Faded(20), false});
-        items.push_back(
-            {"stage cleared", MockPlay(stages[1 % stages.size()], blend, 300, 420, true, false), 2, pal, false});
-        items.push_back(
-            {"caught", MockPlay(stages[2 % stages.size()], blend, 380, 1040, false, true), 2, Faded(60), false});
+    // every stage where the player would start, at full light, at half and at the darkest (level 10)
+    for (size_t i = 0; i < stages.size(); ++i) {
+        const auto cam = ViewOf(stages[i]);
+        const Image view = Crop(MockPlay(stages[i], blend, cam[0], cam[1], false, false), 80, 40, 160, 160);
+        for (int level : {255, 128, 10})
+            items.push_back(
+                {"stage " + std::to_string(i + 1) + ", light " + std::to_string(level), view, 2, Faded(level), false});
     }
+    if (stages.size() >= 3) {
+        items.push_back({"stage cleared", MockPlay(stages[1], blend, 300, 420, true, false), 1, pal, false});
+        items.push_back({"caught", MockPlay(stages[2], blend, 380, 1040, false, true), 1, Faded(60), false});
+    }
+    const Image ghosts = GhostsOnFloors(blend);
+    items.push_back({"ghosts on every floor, full light", ghosts, 2, pal, false});
+    items.push_back({"ghosts on every floor, darkest", ghosts, 2, Faded(10), false});
+    items.push_back({"player at the darkest", DrawPlayerSheet(), 3, Faded(10), false});
     items.push_back({"map chips 256x64", DrawMapChips(), 3, pal, true});
     items.push_back({"player 192x128", DrawPlayerSheet(), 3, pal, true});
     items.push_back({"enemies 384x128", DrawEnemySheet(), 3, pal, true});

@@ -1,6 +1,9 @@
 // The three kinds of haunting: a pale shade, a skull wreathed in green fire, and a violet wraith.
 // They are drawn through the translucency table over the lit floor, so each is built from light,
-// strong shapes with a dark outline and dark eyes that still read when halved towards the floor.
+// strong shapes with a dark outline that still read when halved towards the floor. Their eyes and a
+// few pixels of their edges are never-fading accents, which the translucency table keeps in their
+// own colours: in the dark the pale shade is a cold blue rim with two tall eyes, the skull a crown of
+// green flame with green sparks for eyes, the wraith a tall violet edge with two green points.
 // Columns: appearance*4 + cell; cells 1 and 2 animate (the unused 0 and 3 repeat them); rows are
 // the facings down, left, right, up.
 #include <algorithm>
@@ -12,6 +15,19 @@
 namespace {
 
 enum Facing { DOWN = 0, LEFT = 1, RIGHT = 2, UP = 3 };
+
+// The edge the dark never takes: every body pixel of the given ramp whose neighbour above is empty
+// (and, with `sides`, whose neighbour left or right is) takes the never-fading colour.
+void GlowEdge(Image& img, Ramp body, uint8_t colour, bool sides) {
+    const Image before = img;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            if (!body.Holds(Get(before, x, y))) continue;
+            const bool top = Get(before, x, y - 1) == 0;
+            const bool side = sides && (Get(before, x - 1, y) == 0 || Get(before, x + 1, y) == 0);
+            if (top || side) Put(img, x, y, colour);
+        }
+}
 
 // Horizontal lean of the body for a facing: the tail trails behind the way the ghost drifts.
 int Lean(Facing f) { return f == LEFT ? -1 : (f == RIGHT ? 1 : 0); }
@@ -41,17 +57,20 @@ void Shade_(Image& img, Facing f, int phase) {
             Put(img, x, y, Shade(R_GHOST, t, x, y));
         }
     }
+    GlowEdge(img, R_GHOST, At(U_ICE, 1), false);
     if (f == UP) return;
-    // hollow eyes and a mouth, set towards the way it drifts
+    // hollow eyes with a cold light deep in them, and a mouth, set towards the way it drifts
     const int ex = static_cast<int>(cx) + lean * 2;
     const int ey = 11 + bob;
     // long, sad eye holes and a mouth open in a wail
-    FillRect(img, ex - 4, ey, 2, 4, Dark(0));
-    FillRect(img, ex + 2, ey, 2, 4, Dark(0));
+    FillRect(img, ex - 4, ey, 2, 4, At(U_ICE, 2));
+    FillRect(img, ex + 2, ey, 2, 4, At(U_ICE, 2));
+    FillRect(img, ex - 4 + (lean > 0), ey + 1, 1, 2, At(U_ICE, 3));
+    FillRect(img, ex + 2 + (lean > 0), ey + 1, 1, 2, At(U_ICE, 3));
     Put(img, ex - 4, ey - 1, At(R_GHOST, 7));
     Put(img, ex + 3, ey - 1, At(R_GHOST, 7));
-    if (f == LEFT) FillRect(img, ex + 2, ey, 1, 4, Dark(2));
-    if (f == RIGHT) FillRect(img, ex - 3, ey, 1, 4, Dark(2));
+    if (f == LEFT) FillRect(img, ex + 3, ey, 1, 4, Dark(2));
+    if (f == RIGHT) FillRect(img, ex - 4, ey, 1, 4, Dark(2));
     FillRect(img, ex - 1, ey + 6, 2, 4, Dark(0));
     Put(img, ex - 2, ey + 7, Dark(2));
     Put(img, ex + 1, ey + 7, Dark(2));
@@ -69,7 +88,9 @@ void Skull(Image& img, Facing f, int phase) {
             if (std::abs(fx + flick) > width) continue;
             const double heat = 1.0 - std::abs(fx) / (width + 1);
             const double t = 0.35 + heat * 0.45 + (y - 1) * 0.012;
-            Put(img, x, y + bob, Shade(R_SPECTRE, t, x, y));
+            // the tongues' tips and the heart of the fire never fade
+            const bool glow = (std::abs(fx + flick) > width - 1.0 && y < 9) || heat > 0.82;
+            Put(img, x, y + bob, glow ? At(U_GREEN, heat > 0.82 ? 2 : 1) : Shade(R_SPECTRE, t, x, y));
         }
     // the skull
     const double sx = 16 + lean * 1.5, sy = 16 + bob;
@@ -95,7 +116,8 @@ void Skull(Image& img, Facing f, int phase) {
     const int ey = static_cast<int>(sy) - 1;
     auto socket = [&](int x) {
         FillRect(img, x, ey, 3, 3, Dark(0));
-        Put(img, x + 1, ey + 1, At(R_SPECTRE, 11));  // a green spark in the socket
+        Put(img, x + 1, ey + 1, At(U_GREEN, 3));  // a green spark in the socket
+        Put(img, x + 1, ey, At(U_GREEN, 1));
     };
     if (f != RIGHT) socket(ex - 5);
     if (f != LEFT) socket(ex + 2);
@@ -122,22 +144,24 @@ void Wraith(Image& img, Facing f, int phase) {
             const int cut = 25 + bob + static_cast<int>((Hash3(strip, phase, 33) % 4));
             if (y > cut) continue;
             double t = 1.0 - k * 0.24 - std::abs(x - (cx + shift)) * 0.02;
-            if ((x - x0) % 4 == 1 && k > 0.4) t -= 0.10;  // folds
-            if (x == x0 || x == x1) t += 0.08;            // a pale rim along its sides
-            Put(img, x, y, Shade(R_VIOLET, t, x, y));
+            if ((x - x0) % 4 == 1 && k > 0.4) t -= 0.10;            // folds
+            const bool rim = (x == x0 || x == x1) && y < 24 + bob;  // a pale rim along its sides, never fading
+            Put(img, x, y, rim ? At(U_VIOLET, y < 12 + bob ? 2 : 1) : Shade(R_VIOLET, t, x, y));
         }
     }
     // the dark opening of the hood
     const int hx = static_cast<int>(cx) + lean * 2, hy = 8 + bob;
     if (f != UP) {
         FillEllipse(img, hx, hy + 1, 4.0, 3.6, Dark(0));
-        const uint8_t eye = At(R_SPECTRE, 11);
+        const uint8_t eye = At(U_GREEN, 3);
         if (f != RIGHT) Put(img, hx - 2, hy + 1, eye);
         if (f != LEFT) Put(img, hx + 1, hy + 1, eye);
         if (f == DOWN) {
             Put(img, hx - 2, hy + 1, eye);
             Put(img, hx + 1, hy + 1, eye);
         }
+        if (f != RIGHT) Put(img, hx - 2, hy, At(U_GREEN, 1));
+        if (f != LEFT) Put(img, hx + 1, hy, At(U_GREEN, 1));
     }
     // bony hands reaching out
     const uint8_t bone = At(R_BONE, 12);

@@ -5,7 +5,7 @@
 namespace {
 
 // One byte a row, bit 4 the leftmost pixel; rows top to bottom.
-const uint8_t kGlyphs[96][7] = {
+const uint8_t GLYPHS[96][7] = {
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // space
     {0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x04},  // !
     {0x0A, 0x0A, 0x0A, 0x00, 0x00, 0x00, 0x00},  // "
@@ -109,7 +109,7 @@ const uint8_t kGlyphs[96][7] = {
 bool GlyphBit(char ch, int x, int y) {
     const int code = static_cast<unsigned char>(ch);
     if (code < 32 || code > 127 || x < 0 || x > 4 || y < 0 || y > 6) return false;
-    return (kGlyphs[code - 32][y] >> (4 - x)) & 1;
+    return (GLYPHS[code - 32][y] >> (4 - x)) & 1;
 }
 
 namespace {

@@ -1,61 +1,92 @@
-// The window icon: the lantern of the game, lit, in a ring of its own light. Index 0 around it is
-// transparent.
+// The icon: the lamp-bearer of the player sheet on a disc of the crypt's floor in his lamp's light,
+// darkening towards its rim as the play view does. Drawn from the game's own pictures, so it follows
+// them, and at whole-number scales only, so every size stays crisp.
+#include "icon.h"
+
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "art.h"
-#include "paint.h"
+#include "files.h"
+#include "palette.h"
+#include "platform/png.h"
 
-Image DrawIcon() {
-    Image img = MakeImage(64, 64);
-    // halo: dithered rings of warm light fading out
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            const double r = std::hypot(x + 0.5 - 32, y + 0.5 - 36);
-            if (r < 30) {
-                const double k = 1.0 - r / 30.0;
-                if (k * 1.3 > Bayer4(x, y)) Put(img, x, y, Shade(R_LAMP, k * 0.5, x, y));
+namespace {
+
+// The smallest part of the picture that holds all of its non-transparent pixels.
+Image Trimmed(const Image& img) {
+    int x0 = img.w, y0 = img.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x)
+            if (Get(img, x, y) != 0) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
             }
+    if (x1 < 0) return MakeImage(0, 0);
+    return Crop(img, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+}
+
+// The lamp-bearer standing still and facing the viewer: the first cell of the player sheet.
+Image Bearer() { return Trimmed(Crop(DrawPlayerSheet(), 0, 0, 32, 32)); }
+
+// The tries counter's small hooded figure with its outline, from the accessory sheet's second row (left
+// of the cross). Made to read at a few pixels, it stands in for the bearer where he would not fit.
+Image SmallBearer() { return Trimmed(Crop(DrawAccessorySheet(), 0, 16, 16, 16)); }
+
+// A disc of floor filling the square: lit in the middle, dithered into the dark towards the rim,
+// transparent outside it.
+Image LitDisc(int size) {
+    const Image floor = DrawTile(0);
+    Image disc = MakeImage(size, size);
+    const double half = size / 2.0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double r = std::hypot(x + 0.5 - half, y + 0.5 - half) / half;  // 1 at the rim
+            if (r > 1.0) continue;
+            const double dark = (r - 0.65) / 0.33;
+            // the floor tile centred on the disc (tiles repeat without a seam)
+            const uint8_t ground = Get(floor, (x - size / 2 + 16 + 32 * 16) % 32, (y - size / 2 + 16 + 32 * 16) % 32);
+            Put(disc, x, y, dark > Bayer4(x, y) ? PAL_OUTLINE : ground);
         }
-    // the handle ring
-    for (int y = 2; y < 16; ++y)
-        for (int x = 22; x < 42; ++x) {
-            const double r = std::hypot((x + 0.5 - 32) / 8.0, (y + 0.5 - 12) / 8.0);
-            if (r > 0.8 && r < 1.0 && y < 13) Put(img, x, y, Shade(R_BRASS, 0.5 + (32 - x) * 0.02, x, y));
-        }
-    // the cap: a roof of brass
-    for (int j = 0; j < 7; ++j) {
-        const int half = 4 + j * 2;
-        for (int x = 32 - half; x < 32 + half; ++x)
-            Put(img, x, 13 + j, Shade(R_BRASS, 0.75 - j * 0.04 - (x - 32) * 0.015, x, 13 + j));
+    return disc;
+}
+
+Image Enlarged(const Image& img, int k) {
+    Image out = MakeImage(img.w * k, img.h * k);
+    for (int y = 0; y < out.h; ++y)
+        for (int x = 0; x < out.w; ++x) Put(out, x, y, Get(img, x / k, y / k));
+    return out;
+}
+
+}  // namespace
+
+Image DrawIconAt(int size) {
+    // The picture is drawn at `art` pixels and enlarged `size / art` times: the small figure on the
+    // smallest icon, the bearer as the game shows him on 32 and 48 pixels, and the 32-pixel picture
+    // enlarged for the others.
+    const bool small = size < 32;
+    const int art = small || size % 32 != 0 ? size : 32;
+    const Image figure = small ? SmallBearer() : Bearer();
+    Image img = LitDisc(art);
+    Blit(img, (art - figure.w) / 2, (art - figure.h + 1) / 2, figure, 0, 0, figure.w, figure.h, true);
+    return Enlarged(img, size / art);
+}
+
+Image DrawIcon() { return DrawIconAt(64); }
+
+bool WriteIconTheme(const std::filesystem::path& dir) {
+    bool ok = true;
+    for (const int size : ICON_SIZES) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        std::error_code ec;
+        std::filesystem::create_directories(dir / name / "apps", ec);
+        const Image icon = DrawIconAt(size);
+        const std::vector<uint8_t> rgba = ToRgba(icon, GamePalette(), true);
+        ok = WriteFile(dir / name / "apps" / "velmora.png", PngEncodeRgba(rgba.data(), icon.w, icon.h)) && ok;
     }
-    FillRect(img, 18, 20, 28, 3, At(R_BRASS, 5));
-    FillRect(img, 18, 20, 28, 1, At(R_BRASS, 10));
-    // the glass and the flame
-    for (int y = 23; y < 50; ++y)
-        for (int x = 20; x < 44; ++x) {
-            const double d = std::hypot((x + 0.5 - 32) / 11.0, (y + 0.5 - 38) / 14.0);
-            Put(img, x, y, Shade(R_LAMP, 0.95 - d * 0.55, x, y));
-        }
-    for (int y = 28; y < 46; ++y) {
-        const double k = (y - 28) / 18.0;
-        const double half = std::sin(k * 3.14159) * 4.2 * (0.4 + k * 0.6);
-        for (int x = static_cast<int>(32 - half); x <= static_cast<int>(32 + half); ++x)
-            Put(img, x, y, At(R_LAMP, y < 34 ? 19 : 18));
-    }
-    FillRect(img, 31, 44, 2, 4, At(R_EARTH, 3));  // wick
-    // the frame bars
-    for (int y = 23; y < 50; ++y) {
-        Put(img, 19, y, At(R_BRASS, 6));
-        Put(img, 20, y, At(R_BRASS, 3));
-        Put(img, 43, y, At(R_BRASS, 3));
-        Put(img, 44, y, At(R_BRASS, 2));
-        Put(img, 31, y, At(R_BRASS, 4));
-    }
-    // the base
-    FillRect(img, 17, 50, 30, 4, At(R_BRASS, 4));
-    FillRect(img, 17, 50, 30, 1, At(R_BRASS, 9));
-    FillRect(img, 21, 54, 22, 2, At(R_BRASS, 2));
-    Outline(img, 0, 0, 64, 64, PAL_OUTLINE, false);
-    return img;
+    return ok;
 }

@@ -1,9 +1,10 @@
-// velmora-datagen OUTDIR [--contact-sheet FILE.png] [--stages DIR]
+// velmora-datagen OUTDIR [--contact-sheet FILE.png] [--stages DIR] [--icons DIR]
 //
 // Writes all of the game's data into OUTDIR, the folder the game runs from: the nine pictures and the
 // translucency table under bmp/, the eleven sounds under wave/, the five stages under data/,
 // Setting.ini when there is none (an existing one is the player's), an empty user_data/ (whatever it
-// holds is left alone) and the window icon under icon/ (also as a Windows icon file). The same bytes every run. Only the files it
+// holds is left alone) and the window icon under icon/ (also as a Windows icon file); with --icons, the
+// icon at every size of the desktop's icon theme too, in DIR/NxN/apps/. The same bytes every run. Only the files it
 // writes are replaced; nothing else is touched.
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "contact.h"
 #include "files.h"
 #include "halfblend.h"
+#include "icon.h"
 #include "platform/png.h"
 #include "sounds.h"
 #include "stages.h"
@@ -29,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: velmora-datagen OUTDIR [--contact-sheet FILE.png] [--stages DIR]\n");
+    std::fprintf(stderr, "usage: velmora-datagen OUTDIR [--contact-sheet FILE.png] [--stages DIR] [--icons DIR]\n");
     return 2;
 }
 
@@ -46,13 +48,15 @@ bool MakeDir(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path out, contact, stageDir = VELMORA_STAGE_SOURCES;
+    fs::path out, contact, icons, stageDir = VELMORA_STAGE_SOURCES;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--contact-sheet" && i + 1 < argc)
             contact = argv[++i];
         else if (a == "--stages" && i + 1 < argc)
             stageDir = argv[++i];
+        else if (a == "--icons" && i + 1 < argc)
+            icons = argv[++i];
         else if (!a.empty() && a[0] != '-' && out.empty())
             out = a;
         else
@@ -113,6 +117,7 @@ int main(int argc, char** argv) {
     // The Windows programs carry the icon in their own files, at the sizes Windows shows.
     ok = WriteFile(out / "icon" / "velmora.ico", EncodeIco(icon.w, icon.h, iconRgba, {16, 24, 32, 48, 64})) && ok;
 
+    if (!icons.empty()) ok = WriteIconTheme(icons) && ok;
     if (!contact.empty()) ok = WriteContactSheet(contact, stages, blend) && ok;
     return ok ? 0 : 1;
 }

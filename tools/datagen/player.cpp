@@ -1,8 +1,10 @@
 // The lamp-bearer: a small hooded figure in a scarlet cloak carrying a lantern. Columns are the
 // animation cells (0 still, 1 and 2 the slow walking sway, 3 reaching out to open, 4 and 5 the
 // collapse), rows the facings (down, left, right, up). Feet stand on the bottom of the cell so the
-// collision box (the lower middle 16x16) is the figure's footing. The lantern's flame is painted in
-// never-fading colours, so at the darkest light it still glows while the world around goes black.
+// collision box (the lower middle 16x16) is the figure's footing. What the lamp lights is painted in
+// never-fading colours: the flame and the lantern's frame, the hand that holds it, the face it shows,
+// and a rim along the cloak on the lamp's side. At the darkest light the world goes black, and the
+// figure still shows its shape and which way it faces.
 #include <algorithm>
 #include <cmath>
 
@@ -17,25 +19,26 @@ enum Facing { DOWN = 0, LEFT = 1, RIGHT = 2, UP = 3 };
 constexpr Ramp CLOAK = R_SCARLET;
 
 void Lantern(Image& img, int x, int y, bool lit) {
-    // x, y: top-left of a 5x7 lantern; the handle arches above it
-    Put(img, x + 1, y - 1, At(R_BRASS, 6));
-    Put(img, x + 2, y - 2, At(R_BRASS, 8));
-    Put(img, x + 3, y - 1, At(R_BRASS, 6));
-    FillRect(img, x, y, 5, 1, At(R_BRASS, 9));
-    FillRect(img, x, y + 1, 5, 4, At(R_BRASS, 4));
+    // x, y: top-left of a 5x7 lantern; the handle arches above it. The frame never fades; a lantern
+    // gone out keeps only its dullest brass.
+    const uint8_t bright = lit ? At(U_BRASS, 2) : At(U_BRASS, 0), mid = lit ? At(U_BRASS, 1) : At(U_BRASS, 0);
+    Put(img, x + 1, y - 1, mid);
+    Put(img, x + 2, y - 2, bright);
+    Put(img, x + 3, y - 1, mid);
+    FillRect(img, x, y, 5, 1, bright);
+    FillRect(img, x, y + 1, 5, 4, mid);
     if (lit) {
-        // the flame never fades
-        FillRect(img, x + 1, y + 1, 3, 4, At(U_AMBER, 4));
-        Put(img, x + 2, y + 1, At(U_AMBER, 6));
-        Put(img, x + 2, y + 2, At(U_WHITE, 7));
-        Put(img, x + 2, y + 3, At(U_AMBER, 7));
-        Put(img, x + 2, y + 4, At(U_AMBER, 6));
+        FillRect(img, x + 1, y + 1, 3, 4, At(U_AMBER, 3));
+        Put(img, x + 2, y + 1, At(U_AMBER, 5));
+        Put(img, x + 2, y + 2, At(U_WHITE, 4));
+        Put(img, x + 2, y + 3, At(U_AMBER, 6));
+        Put(img, x + 2, y + 4, At(U_AMBER, 5));
     } else {
         FillRect(img, x + 1, y + 1, 3, 4, Dark(3));
-        Put(img, x + 1, y + 1, At(R_STONE, 8));
+        Put(img, x + 1, y + 1, At(R_SLATE, 6));
     }
-    FillRect(img, x, y + 5, 5, 1, At(R_BRASS, 6));
-    Put(img, x + 2, y + 6, At(R_BRASS, 3));
+    FillRect(img, x, y + 5, 5, 1, mid);
+    Put(img, x + 2, y + 6, At(U_BRASS, 0));
 }
 
 double CloakTone(int x, int y, double lx, double ly) {
@@ -44,8 +47,13 @@ double CloakTone(int x, int y, double lx, double ly) {
     return std::clamp(0.88 - d * 0.030, 0.40, 0.94);
 }
 
+struct Point {
+    double x, y;
+};
+
 // Standing or walking figure. step: 0 still, 1 and 2 the two steps; reach: the opening action.
-void Figure(Image& img, Facing f, int step, bool reach) {
+// Answers the middle of the lantern's flame.
+Point Figure(Image& img, Facing f, int step, bool reach) {
     const int bob = step == 0 ? 0 : (step == 1 ? 0 : 1);
     // lantern place
     int lx, ly;
@@ -117,7 +125,7 @@ void Figure(Image& img, Facing f, int step, bool reach) {
     for (int x = 12; x <= 19; ++x) Put(img, x, top + 7, At(R_EARTH, (x % 2) ? 7 : 5));
 
     // arms and hands
-    const uint8_t hand = At(R_SKIN, 7);
+    const uint8_t hand = At(U_SKIN, 1);  // lit by the lamp
     if (f == DOWN) {
         if (reach) {
             FillRect(img, 13, top + 6, 2, 3, At(CLOAK, 6));
@@ -175,25 +183,46 @@ void Figure(Image& img, Facing f, int step, bool reach) {
     }
     // face
     if (f == DOWN) {
-        FillEllipse(img, 16, hy + 1.5, 3.3, 3.0, At(R_SKIN, 5));
+        // the face the lamp shows from below: never fading, so the figure faces you in the dark
+        FillEllipse(img, 16, hy + 1.5, 3.3, 3.0, At(U_SKIN, 0));
         FillRect(img, 13, hy - 1, 6, 1, Dark(2));  // shadow of the hood's brim
-        FillRect(img, 14, hy + 2, 4, 2, At(R_SKIN, 7));
+        FillRect(img, 14, hy + 2, 4, 2, At(U_SKIN, 1));
         Put(img, 14, hy + 1, Dark(0));
         Put(img, 17, hy + 1, Dark(0));
         Put(img, 15, hy + 4, At(R_SKIN, 3));
         Put(img, 16, hy + 4, At(R_SKIN, 3));
     } else if (f == LEFT || f == RIGHT) {
         const int fx = f == LEFT ? 11 : 17;
-        FillRect(img, fx, hy, 4, 4, At(R_SKIN, 5));
-        FillRect(img, f == LEFT ? fx : fx + 1, hy + 2, 3, 2, At(R_SKIN, 7));
+        FillRect(img, fx, hy, 4, 4, At(U_SKIN, 0));
+        FillRect(img, f == LEFT ? fx : fx + 1, hy + 2, 3, 2, At(U_SKIN, 1));
         Put(img, f == LEFT ? fx + 1 : fx + 2, hy + 1, Dark(0));
-        Put(img, f == LEFT ? fx - 1 : fx + 4, hy + 2, At(R_SKIN, 6));  // nose
+        Put(img, f == LEFT ? fx - 1 : fx + 4, hy + 2, At(U_SKIN, 1));  // nose
         FillRect(img, f == LEFT ? fx : fx, hy - 1, 4, 1, Dark(2));
     }
 
     // lantern (behind the body when seen from behind: drawn first then partly covered is too fussy
     // at this size, so it is simply held out to the side)
     Lantern(img, lx, ly, true);
+    return {glowX, glowY};
+}
+
+// The lamp's light on the cloak: every pixel of the cloak's outer edge that faces the lamp, or lies
+// close to it, takes a never-fading red, brighter the nearer it is. `strength` 0..3 dims it (a lamp
+// on the ground, a lamp gone out).
+void LampRim(Image& fig, Point lamp, int strength) {
+    const Image before = fig;
+    const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            if (!CLOAK.Holds(Get(before, x, y))) continue;
+            const double dx = lamp.x - (x + 0.5), dy = lamp.y - (y + 0.5), d = std::hypot(dx, dy);
+            bool rim = false;
+            for (const auto& n : dirs)
+                if (Get(before, x + n[0], y + n[1]) == 0 && (n[0] * dx + n[1] * dy > 0 || d < 7)) rim = true;
+            if (!rim || d > 22) continue;
+            const int level = std::clamp((d < 8 ? 3 : (d < 14 ? 2 : 1)) - (3 - strength), 0, 3);
+            Put(fig, x, y, At(U_RED, level));
+        }
 }
 
 // The cloak's edges that face up or to the left catch the light: one lighter pixel along them keeps
@@ -231,9 +260,11 @@ void Collapse(Image& img, Facing f, int stage) {
         Put(fig, 9, 26, At(R_SKIN, 6));
         Put(fig, 22, 26, At(R_SKIN, 6));
         // the lantern on its side, guttering
-        FillRect(fig, 23, 27, 6, 4, At(R_BRASS, 4));
+        FillRect(fig, 23, 27, 6, 4, At(U_BRASS, 1));
+        FillRect(fig, 23, 27, 6, 1, At(U_BRASS, 2));
         FillRect(fig, 24, 28, 4, 2, At(U_AMBER, 1));
         Put(fig, 25, 28, At(U_AMBER, 4));
+        LampRim(fig, {25.5, 28.5}, 3);
     } else {
         // lying face down, the lamp gone out
         for (int y = 21; y <= 29; ++y)
@@ -246,11 +277,12 @@ void Collapse(Image& img, Facing f, int stage) {
         Put(fig, 2, 27, At(R_SKIN, 5));
         Put(fig, 26, 22, At(R_SKIN, 5));
         for (int x = 8; x <= 24; x += 4) Put(fig, x, 25, At(CLOAK, 1));
-        // dead lantern with a thread of smoke
+        // dead lantern with a thread of smoke; only the last of the light still shows the body
+        LampRim(fig, {15.5, 12.0}, 2);
         Lantern(fig, 25, 24, false);
-        Put(fig, 27, 20, At(R_STONE, 10));
-        Put(fig, 28, 18, At(R_STONE, 8));
-        Put(fig, 27, 16, At(R_STONE, 6));
+        Put(fig, 27, 20, At(R_SLATE, 9));
+        Put(fig, 28, 18, At(R_SLATE, 7));
+        Put(fig, 27, 16, At(R_SLATE, 5));
     }
     Outline(fig, 0, 0, 32, 32, PAL_OUTLINE, true);
     if (mirror) fig = MirrorX(fig);
@@ -266,8 +298,9 @@ Image Cell(Facing f, int cell) {
     }
     Image fig = MakeImage(32, 32);
     const int step = cell == 1 ? 1 : (cell == 2 ? 2 : 0);
-    Figure(fig, f, step, cell == 3);
+    const Point lamp = Figure(fig, f, step, cell == 3);
     RimLight(fig);
+    LampRim(fig, lamp, 3);
     Outline(fig, 0, 0, 32, 32, PAL_OUTLINE, true);
     Blit(cellImg, 0, 0, fig, 0, 0, 32, 32, true);
     return cellImg;

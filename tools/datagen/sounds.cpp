@@ -16,6 +16,12 @@ constexpr double PI = 3.14159265358979323846;
 constexpr double FX = 0.17;
 constexpr double VOICE = 0.15;
 
+// The buffer with `seconds` of silence after it, for a room's tail to ring out in.
+Buf Pad(Buf b, double seconds) {
+    b.resize(b.size() + static_cast<size_t>(Samples(seconds)), 0.0);
+    return b;
+}
+
 Buf Cursor() {
     Buf b = Sine(0.075, [](double t) { return 880.0 + 900.0 * std::min(t / 0.02, 1.0); });
     Buf h = Sine(0.075, [](double t) { return 2 * (880.0 + 900.0 * std::min(t / 0.02, 1.0)); });
@@ -74,43 +80,47 @@ Buf RustyDoor() {
     return Room(all, 0.8, 0.4, 0.2, 0.6);
 }
 
+// The lid: heard some two dozen times a minute, so it is soft and dull, a wooden sound well under
+// the rare warnings.
 Buf LidOpen() {
     Rng rng{0x11Du};
     Buf creak = Creak(
-        0.38, rng, [](double t) { return 70 + 260 * t; }, 380, 950, 1900);
-    Envelope(creak, [](double t) { return std::min(t / 0.03, 1.0) * std::exp(-t / 0.25); });
+        0.36, rng, [](double t) { return 60 + 220 * t; }, 300, 720, 1350);
+    Envelope(creak, [](double t) { return std::min(t / 0.03, 1.0) * std::exp(-t / 0.22); });
     // the latch lets go: a small wooden knock first
     Buf knock = Noise(0.06, rng);
     knock = BandPass(
-        knock, [](double) { return 900.0; }, 3.0);
-    Envelope(knock, [](double t) { return AttackDecay(t, 0.001, 0.012); });
+        knock, [](double) { return 560.0; }, 3.0);
+    Envelope(knock, [](double t) { return AttackDecay(t, 0.001, 0.014); });
     // and a breath of stale air out of the box
     Buf air = Noise(0.4, rng);
     air = BandPass(
-        air, [](double t) { return 2400 - 2600 * t; }, 1.5);
-    Envelope(air, [](double t) { return AttackDecay(t, 0.05, 0.12) * 0.35; });
+        air, [](double t) { return 1300 - 1100 * t; }, 1.5);
+    Envelope(air, [](double t) { return AttackDecay(t, 0.05, 0.12) * 0.2; });
     Buf all;
-    Mix(all, knock, 0, 1.4);
+    Mix(all, knock, 0, 0.6);
     Mix(all, creak, 0.03);
     Mix(all, air, 0.05);
-    return Room(all, 0.5, 0.5, 0.15);
+    LowPass(all, [](double) { return 2200.0; });
+    return Room(Pad(all, 0.25), 0.5, 0.5, 0.15);
 }
 
 Buf Apparition() {
     Rng rng{0xA99u};
-    // a rising breath of wind
+    // a breath of wind that rises at once and dies away
     Buf whoosh = Noise(0.85, rng);
     whoosh = BandPass(
         whoosh, [](double t) { return 300 + 2400 * std::pow(t / 0.85, 1.6); }, 2.5);
-    Envelope(whoosh, [](double t) { return std::sin(PI * std::min(t / 0.85, 1.0)); });
+    Envelope(whoosh, [](double t) { return std::min(t / 0.08, 1.0) * std::exp(-t / 0.35); });
     // and a cold, wavering pair of tones beating against each other
     Buf tone = Sine(0.85, [](double t) { return 523 + 6 * std::sin(2 * PI * 5.5 * t) + 60 * t; });
     Mix(tone, Sine(0.85, [](double t) { return 554 + 6 * std::sin(2 * PI * 5.1 * t) + 60 * t; }), 0, 0.8);
     Mix(tone, Sine(0.85, [](double t) { return 1046 + 90 * t; }), 0, 0.15);
-    Envelope(tone, [](double t) { return std::min(t / 0.3, 1.0) * std::exp(-std::max(0.0, t - 0.45) / 0.18) * 0.4; });
+    Envelope(tone, [](double t) { return std::min(t / 0.06, 1.0) * std::exp(-std::max(0.0, t - 0.3) / 0.16) * 0.4; });
     Buf all = whoosh;
     Mix(all, tone, 0);
-    return Room(all, 1.0, 0.3, 0.35);
+    // room to ring out in: the tail fades away instead of stopping with the sound
+    return Room(Pad(all, 0.45), 1.0, 0.3, 0.35);
 }
 
 Buf Bell(double base, double seconds, double decay) {
@@ -296,7 +306,7 @@ std::vector<uint8_t> MakeSound(int id) {
     switch (id) {
     case 0: return Finish(Cursor(), FX * 0.8);
     case 1: return Finish(RustyDoor(), FX);
-    case 2: return Finish(LidOpen(), FX);
+    case 2: return Finish(LidOpen(), FX * 0.65);  // some 4 dB under the other effects
     case 3: return Finish(Apparition(), FX);
     case 4: return Finish(Seal(), FX);
     case 5: return Finish(PauseBlip(), FX * 0.8);

@@ -7,10 +7,10 @@
 namespace {
 
 // One character per code; see stages/README.md.
-const char kChars[17] = ".#%n,~=BCoE\"*T:;";
+const char CHARS[17] = ".#%n,R=HCoE\"_L:;";
 
-const bool kBlocks[16] = {false, true,  true,  true,  false, true, false, true,
-                          true,  false, false, false, false, true, false, false};
+const bool BLOCKS[16] = {false, true,  true,  true,  false, true, false, true,
+                         true,  false, false, false, false, true, false, false};
 
 bool PowerOfTwo(int v) { return v >= 1 && (v & (v - 1)) == 0; }
 
@@ -23,11 +23,11 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
-char TileChar(int code) { return code >= 0 && code < 16 ? kChars[code] : '?'; }
+char TileChar(int code) { return code >= 0 && code < 16 ? CHARS[code] : '?'; }
 
 int TileCode(char ch) {
     for (int i = 0; i < 16; ++i)
-        if (kChars[i] == ch) return i;
+        if (CHARS[i] == ch) return i;
     return -1;
 }
 
@@ -99,7 +99,19 @@ bool ReadStageText(const std::filesystem::path& path, StageSource& stage, std::s
                 " rows, expected " + std::to_string(stage.height);
         return false;
     }
-    return CheckStage(stage, error);
+    if (!CheckStage(stage, error)) return false;
+    CastWallShadows(stage);
+    return true;
+}
+
+void CastWallShadows(StageSource& stage) {
+    const std::vector<uint8_t> before = stage.codes;
+    for (int y = 0; y < stage.height; ++y)
+        for (int x = 0; x < stage.width; ++x) {
+            const size_t at = static_cast<size_t>(y * stage.width + x);
+            const int above = before[static_cast<size_t>(((y + stage.height - 1) % stage.height) * stage.width + x)];
+            if (before[at] == TILE_FLAGSTONES && BLOCKS[above]) stage.codes[at] = TILE_FLAGSTONES_IN_SHADOW;
+        }
 }
 
 bool CheckStage(const StageSource& stage, std::string& error) {
@@ -113,7 +125,7 @@ bool CheckStage(const StageSource& stage, std::string& error) {
     }
     int free = 0;
     for (uint8_t c : stage.codes)
-        if (c < 16 && !kBlocks[c]) ++free;
+        if (c < 16 && !BLOCKS[c]) ++free;
     if (free < 101) {
         error = stage.name + ": fewer than 101 free tiles";
         return false;

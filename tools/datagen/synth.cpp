@@ -187,10 +187,22 @@ std::vector<uint8_t> Finish(Buf b, double loudness, double peak) {
     for (double v : b) maxAbs = std::max(maxAbs, std::abs(v));
     double gain = loudest > 0 ? loudness / loudest : 1.0;
     if (maxAbs * gain > peak) gain = peak / maxAbs;
+    // 8 bits leave a quiet tail only a step or two of the scale: the steps are dithered (triangular
+    // noise of one step) and their error pushed up the spectrum (first-order error feedback), so a
+    // tail fades smoothly into a soft hiss instead of grinding. The dither follows the sound's own
+    // level and is gone where the sound has died away, so silence stays silent.
+    Rng rng{0xD17E};
     std::vector<uint8_t> pcm(b.size());
+    double error = 0, level = 0;
+    const double release = std::exp(-1.0 / (0.03 * RATE));
     for (size_t i = 0; i < b.size(); ++i) {
-        const long v = std::lround(128.0 + b[i] * gain * 127.0);
-        pcm[i] = static_cast<uint8_t>(std::clamp(v, 1L, 254L));
+        const double v = b[i] * gain * 127.0;
+        level = std::max(std::abs(v), level * release);
+        const double dither = (Uniform(rng) - Uniform(rng)) * std::clamp(level - 0.25, 0.0, 1.0);
+        const double wanted = v - error;
+        const double q = std::round(wanted + dither);
+        error = q - wanted;
+        pcm[i] = static_cast<uint8_t>(std::clamp(128.0 + q, 1.0, 254.0));
     }
     return pcm;
 }

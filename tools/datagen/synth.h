@@ -40,5 +40,6 @@ Buf Room(const Buf& dry, double size, double damping, double wet, double feedbac
 void Normalise(Buf& b, double rms);
 
 // Finishing: DC and rumble out, fades at both ends, the loudest 250 ms brought to `loudness` (RMS)
-// without any peak above `peak`, then 8-bit unsigned samples (128 is silence).
+// without any peak above `peak`, then 8-bit unsigned samples (128 is silence), dithered and noise-shaped
+// while the sound lasts.
 std::vector<uint8_t> Finish(Buf b, double loudness, double peak = 0.82);

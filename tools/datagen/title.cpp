@@ -131,13 +131,13 @@ void Graveyard(Image& img) {
     for (const auto& s : stones) {
         const int x = s[0], y = s[1];
         if (s[2] == 0) {
-            FillRect(img, x - 3, y - 8, 7, 9, At(R_STONE, 4));
-            FillEllipse(img, x + 0.5, y - 8, 3.5, 2.5, At(R_STONE, 4));
-            FillRect(img, x - 3, y - 9, 1, 9, At(R_STONE, 7));
+            FillRect(img, x - 3, y - 8, 7, 9, At(R_LIME, 3));
+            FillEllipse(img, x + 0.5, y - 8, 3.5, 2.5, At(R_LIME, 3));
+            FillRect(img, x - 3, y - 9, 1, 9, At(R_LIME, 5));
         } else {
-            FillRect(img, x, y - 11, 2, 12, At(R_STONE, 5));
-            FillRect(img, x - 3, y - 8, 8, 2, At(R_STONE, 5));
-            FillRect(img, x, y - 11, 1, 12, At(R_STONE, 7));
+            FillRect(img, x, y - 11, 2, 12, At(R_LIME, 4));
+            FillRect(img, x - 3, y - 8, 8, 2, At(R_LIME, 4));
+            FillRect(img, x, y - 11, 1, 12, At(R_LIME, 5));
         }
     }
     // an iron fence along the bottom of the hill
@@ -210,7 +210,10 @@ void Ghost(Image& img) {
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const uint8_t s = Get(sheet, sx + x, sy + y), d = Get(img, dx + x, dy + y);
-            if (s != 0 && d != 0) Put(img, dx + x, dy + y, blend[static_cast<size_t>(d) * 256 + s]);
+            if (s == 0 || d == 0) continue;
+            // the title fades in and out as a whole: a never-fading eye is laid on as the ghost's palest shade
+            const uint8_t v = blend[static_cast<size_t>(d) * 256 + s];
+            Put(img, dx + x, dy + y, v <= FADE_LAST ? v : blend[static_cast<size_t>(d) * 256 + At(R_GHOST, 9)]);
         }
 }
 
@@ -226,7 +229,7 @@ void PressZ(Image& img) {
             if (c >= R_BONE.first && c < R_BONE.first + R_BONE.count)
                 Put(img, i, j, Shade(R_VIOLET, 0.05 + j / 160.0 * 0.45, i, j));
         }
-    PaintWord(img, x, y, hint, R_BONE, 0.62, 0.42, PAL_OUTLINE);
+    PaintWord(img, x, y, hint, R_LAMP, 0.62, 0.40, PAL_OUTLINE);
 }
 
 void Foreground(Image& img) {

@@ -37,6 +37,18 @@ void SmallFigure(Image& img, int x, int y) {
 
 Image Mask(const std::string& s, int scale) { return TextMask(s, scale); }
 
+// A mask two thirds as wide: every third column left out, so scale-3 letters become tall and narrow.
+Image Squeeze(const Image& m) {
+    Image out = MakeImage(m.w - m.w / 3, m.h);
+    int i = 0;
+    for (int x = 0; x < m.w; ++x) {
+        if (x % 3 == 1) continue;
+        for (int y = 0; y < m.h; ++y) Put(out, i, y, Get(m, x, y));
+        ++i;
+    }
+    return out;
+}
+
 }  // namespace
 
 Image DrawAccessorySheet() {
@@ -54,12 +66,18 @@ Image DrawAccessorySheet() {
     for (int d = 0; d < 10; ++d)
         PaintWord(sheet, 32 + 16 * d + 2, 1 + 16, Bolden(Mask(std::string(1, static_cast<char>('0' + d)), 2)), U_AMBER,
                   0.95, 0.45, PAL_UI_OUTLINE);
-    // (0, 32, 128, 32): the logo, lamp-gold letters with a deep shadow, and a lit lantern for the
-    // O; it fades with the title
+    // (0, 32, 128, 32): the logo, tall lamp-gold letters with a deep shadow, and a lit lantern for
+    // the O; it fades with the title. The title ripples the strip sideways by up to 30 pixels, so the
+    // letters keep to its middle 100 and never leave the title picture.
     {
-        const Image logo = Mask("VELM RA", 3);
-        const int x = (128 - logo.w) / 2, y = 5;
-        const int ox = x + 4 * 18;  // where the O would stand
+        const Image left = Squeeze(Mask("VELM", 3)), right = Squeeze(Mask("RA", 3));
+        constexpr int gap = 3, lampWidth = 15;
+        const int width = left.w + gap + lampWidth + gap + right.w;
+        Image logo = MakeImage(width, left.h);
+        Blit(logo, 0, 0, left, 0, 0, left.w, left.h, true);
+        Blit(logo, left.w + gap + lampWidth + gap, 0, right, 0, 0, right.w, right.h, true);
+        const int x = (128 - width) / 2, y = 5;
+        const int ox = x + left.w + gap;  // where the O stands
         // a faint glow behind the letters and around the lantern
         for (int j = 32; j < 64; ++j)
             for (int i = 0; i < 128; ++i) {
@@ -111,18 +129,19 @@ Image DrawAccessorySheet() {
         Outline(framed, 0, 0, 17, 25, PAL_OUTLINE, true);
         Blit(sheet, ox - 1, 32 + y - 3, framed, 0, 0, 17, 25, true);
         // a drip or two of wax under the letters
-        const int drips[3][2] = {{x + 4, 3}, {x + 40, 4}, {x + 112, 2}};
+        const int drips[3][2] = {{x + 3, 3}, {x + 27, 4}, {x + width - 4, 2}};
         for (const auto& d : drips)
             for (int k = 0; k < d[1]; ++k) {
                 Put(sheet, d[0], 32 + y + logo.h + k, At(R_LAMP, 8 - k));
                 Put(sheet, d[0] + 1, 32 + y + logo.h + k, PAL_OUTLINE);
             }
     }
-    // (0, 64, 96, 32): the record label
-    PaintWord(sheet, 8, 64 + 6, Mask("BEST", 3), U_AMBER, 1.0, 0.35, PAL_UI_OUTLINE, 1);
+    // (0, 64, 96, 32): the record label, small and low at the left, clear of the path in the title
+    // picture, standing on the digits' baseline; the title's words are all of the lamp's gold
+    PaintWord(sheet, 6, 64 + 13, Bolden(Mask("BEST", 2)), U_AMBER, 1.0, 0.4, PAL_UI_OUTLINE, 1);
     // (d*32, 96): big digits, the glyph in the middle 16 pixels so two can overlap by 16
     for (int d = 0; d < 10; ++d)
-        PaintWord(sheet, d * 32 + 8, 96 + 6, Mask(std::string(1, static_cast<char>('0' + d)), 3), U_WHITE, 1.0, 0.4,
+        PaintWord(sheet, d * 32 + 8, 96 + 6, Mask(std::string(1, static_cast<char>('0' + d)), 3), U_AMBER, 1.0, 0.4,
                   PAL_UI_OUTLINE, 1);
     return sheet;
 }
@@ -192,18 +211,19 @@ Image DrawLetterSheet() {
 }
 
 Image DrawCircleMask() {
-    // see-through disc around the centre of the play view (160, 120), dithered rim, dark field
+    // see-through disc around the centre of the play view (160, 120), a dark field, and between them
+    // three even bands, a quarter, a half and three quarters of their pixels dark: the light falls
+    // off in steps, one pixel at a time, with no clumps
     Image mask = MakeImage(320, 240, PAL_MASK);
-    const double inner = 62.0, outer = 79.0;
+    const double bands[4] = {62.0, 68.0, 74.0, 79.0};
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x) {
             const double r = std::hypot(x + 0.5 - 160.0, y + 0.5 - 120.0);
-            if (r < inner)
-                Put(mask, x, y, 0);
-            else if (r < outer) {
-                const double k = (r - inner) / (outer - inner);
-                if (k * k < Bayer4(x, y)) Put(mask, x, y, 0);
-            }
+            bool clear = r < bands[0];
+            if (r >= bands[0] && r < bands[1]) clear = !(x % 2 == 1 && y % 2 == 1);
+            if (r >= bands[1] && r < bands[2]) clear = (x + y) % 2 == 0;
+            if (r >= bands[2] && r < bands[3]) clear = x % 2 == 0 && y % 2 == 0;
+            if (clear) Put(mask, x, y, 0);
         }
     return mask;
 }

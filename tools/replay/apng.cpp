@@ -12,9 +12,9 @@
 namespace {
 
 // The longest time one frame's delay can say in milliseconds (a 16-bit numerator over 1000).
-constexpr uint32_t kLongestDelayMs = 65535;
+constexpr uint32_t LONGEST_DELAY_MS = 65535;
 // More distinct colours than an 8-bit table holds: counting stops here.
-constexpr size_t kTooManyColours = 257;
+constexpr size_t TOO_MANY_COLOURS = 257;
 
 uint32_t Rgb(const PalEntry& entry) { return uint32_t(entry.red) << 16 | uint32_t(entry.green) << 8 | entry.blue; }
 
@@ -59,7 +59,7 @@ struct ApngWriter::State {
     std::vector<uint32_t> shown;  // the last frame's colours, one per pixel
     std::vector<std::vector<uint32_t>> palettes;
     std::vector<StoredFrame> frames;
-    std::unordered_set<uint32_t> colours;  // counted up to kTooManyColours
+    std::unordered_set<uint32_t> colours;  // counted up to TOO_MANY_COLOURS
     bool indexed = false;
 };
 
@@ -107,7 +107,7 @@ bool ApngWriter::AddFrame(const uint8_t* pixels, const PalEntry palette[256], ui
             }
         }
         StoredFrame& last = s.frames.back();
-        if (right < 0 && last.delayMs + delayMs <= kLongestDelayMs) {
+        if (right < 0 && last.delayMs + delayMs <= LONGEST_DELAY_MS) {
             last.delayMs += delayMs;  // the same picture stays on screen longer
             return true;
         }
@@ -129,7 +129,7 @@ bool ApngWriter::AddFrame(const uint8_t* pixels, const PalEntry palette[256], ui
             used[row[x]] = true;
         }
     }
-    for (int i = 0; i < 256 && s.colours.size() < kTooManyColours; ++i) {
+    for (int i = 0; i < 256 && s.colours.size() < TOO_MANY_COLOURS; ++i) {
         if (used[i]) {
             s.colours.insert(table[size_t(i)]);
         }
@@ -151,7 +151,7 @@ std::vector<uint8_t> ApngWriter::Finish() try {
         return {};
     }
     // One table for the whole file when the colours fit in it, in the order they first appear.
-    s.indexed = s.colours.size() < kTooManyColours;
+    s.indexed = s.colours.size() < TOO_MANY_COLOURS;
     std::unordered_map<uint32_t, uint8_t> slot;
     std::vector<uint8_t> plte;
     if (s.indexed) {

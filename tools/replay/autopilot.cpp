@@ -21,7 +21,7 @@
 #include "common/common.h"
 #include "flow/flow.h"
 #include "platform/headless/headless.h"
-#include "replay/script.h"
+#include "platform/port/script.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
 

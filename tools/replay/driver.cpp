@@ -1,25 +1,29 @@
 // The run driver: sets the memory device up as the game's machine, feeds each frame's keys from the script
 // and records what each shown frame left behind.
 //
-// The device calls FrameHook right after each frame was shown. Frame k's line is written there, then the
-// input of frame k + 1 is set: its held keys and joystick, and the key-downs that stand before it, which
-// the game's window procedure receives before that frame runs.
+// The script is fed by the platform's replay engine (platform/port/playback.h), the same that plays a
+// recording in the real game: as frame k is shown, the input of frame k + 1 is set (its held keys and
+// joystick, and the key-downs that stand before it, which the game's window procedure receives before
+// that frame runs). The device calls FrameHook right after; frame k's line is written there.
 #include "replay/driver.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/host/host.h"
+#include "platform/port/playback.h"
+#include "platform/port/script.h"
+#include "platform/report.h"
 #include "platform/window.h"
 #include "replay/apng.h"
 #include "replay/screen.h"
-#include "replay/script.h"
 #include "replay/trace.h"
 #include "shell/shell.h"
 
@@ -34,49 +38,133 @@ constexpr uint64_t CLOSE_GRACE_FRAMES = 100;
 struct ReplayRun {
     const ReplayOptions* options;
     ReplayScript script;
-    uint64_t lastFrame;    // the frame after which the window is closed
-    uint64_t frame = 0;    // frames shown so far
-    size_t nextPress = 0;  // the first press not yet queued
+    uint64_t lastFrame;  // the frame after which the window is closed
+    uint64_t frame = 0;  // frames shown so far
     bool closing = false;
     uint64_t framesAfterClose = 0;
     bool failed = false;
-    std::FILE* trace = nullptr;
+    HostSafeFile trace;  // open while the trace is written
     std::string traceBuffer;
     TraceFrame record{};
     std::vector<uint8_t> screen = std::vector<uint8_t>(SCREEN_WIDTH * SCREEN_HEIGHT);
     std::vector<uint8_t> lastScreen = std::vector<uint8_t>(SCREEN_WIDTH * SCREEN_HEIGHT);
     uint64_t lastScreenHash = 0;
     bool haveLastScreen = false;
-    std::FILE* apngFile = nullptr;  // open from the start, written at the end
+    HostSafeFile apngFile;  // open from the start, written at the end
 #if VELMORA_APNG
     std::unique_ptr<ApngWriter> apng;
 #endif
 };
 
 bool FlushTrace(ReplayRun* run) {
-    if (!run->trace || run->traceBuffer.empty()) {
+    if (!run->trace.open || run->traceBuffer.empty()) {
         return true;
     }
-    bool ok = std::fwrite(run->traceBuffer.data(), 1, run->traceBuffer.size(), run->trace) == run->traceBuffer.size();
+    const bool ok =
+        HostSafeWrite(&run->trace, reinterpret_cast<const uint8_t*>(run->traceBuffer.data()), run->traceBuffer.size());
     run->traceBuffer.clear();
     if (!ok) {
-        std::fprintf(stderr, "velmora-replay: cannot write the trace %s\n", run->options->tracePath.c_str());
+        std::fprintf(stderr, "velmora-replay: cannot write the trace %s: %s\n", run->options->tracePath.c_str(),
+                     HostLastError().c_str());
+        HostSafeAbort(&run->trace);  // a trace cut short never takes the place of what stood there
     }
     return ok;
 }
 
-// Holds the keys and the joystick of the frame and queues the key-downs that stand before it.
-void SetUpInput(ReplayRun* run, uint64_t frame) {
-    ScriptInput input = ScriptInputAt(run->script, frame);
-    for (const ScriptHeldKey& held : ScriptHeldKeys) {
-        HeadlessSetKey(held.key, (input.keys & held.bit) != 0);
+// Where an output goes, told apart by what the system says the file is rather than by its name: the
+// file there now, or, for one not yet made, its folder and its name in it.
+struct Place {
+    bool exists = false;
+    HostFileId file;
+    bool folderKnown = false;
+    HostFileId folder;
+    std::string name;
+};
+
+Place PlaceOf(const std::string& path) {
+    Place place;
+    place.exists = HostFileIdentity(path, &place.file);
+    if (!place.exists) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(HostPath(path), ec);
+        if (!ec) {
+            place.folderKnown = HostFileIdentity(HostPathText(absolute.parent_path()), &place.folder);
+            place.name = HostPathText(absolute.filename());
+        }
     }
-    HeadlessSetJoystick(input.joystick, input.joy);
-    const std::vector<ScriptPress>& presses = run->script.presses;
-    while (run->nextPress < presses.size() && presses[run->nextPress].beforeFrame <= frame) {
-        WinPostMessage(MSG_KEYDOWN, presses[run->nextPress].key, 0);
-        ++run->nextPress;
+    return place;
+}
+
+bool SamePlace(const Place& a, const Place& b) {
+    if (a.exists || b.exists) {
+        return a.exists && b.exists && a.file == b.file;
     }
+    return a.folderKnown && b.folderKnown && a.folder == b.folder && a.name == b.name;
+}
+
+// "frame-000123.bmp", the name of a picture --screens writes.
+bool PictureName(const std::string& name) {
+    constexpr std::string_view START = "frame-";
+    constexpr std::string_view END = ".bmp";
+    if (name.size() < START.size() + 6 + END.size() || !name.starts_with(START) || !name.ends_with(END)) {
+        return false;
+    }
+    for (size_t i = START.size(); i < name.size() - END.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether `path` is one of the pictures --screens DIR writes. The folder may not be made yet: then the
+// names, made whole, decide.
+bool InScreensFolder(const std::string& path, const std::string& screensDir) {
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::absolute(HostPath(path), ec);
+    if (ec || !PictureName(HostPathText(file.filename()))) {
+        return false;
+    }
+    HostFileId folder;
+    HostFileId screens;
+    if (HostFileIdentity(screensDir, &screens)) {
+        return HostFileIdentity(HostPathText(file.parent_path()), &folder) && folder == screens;
+    }
+    std::error_code ecA;
+    std::error_code ecB;
+    const std::filesystem::path a = std::filesystem::weakly_canonical(file.parent_path(), ecA);
+    const std::filesystem::path b = std::filesystem::weakly_canonical(HostPath(screensDir), ecB);
+    return !ecA && !ecB && a == b;
+}
+
+// False, with the reason, when an output would take the place of the script, of the other output, or a
+// file the pictures take the place of is the script or an output.
+bool CheckOutputPlaces(const ReplayOptions& options, std::string* error) {
+    struct Named {
+        const char* option;
+        const std::string* path;
+    };
+    const Named files[] = {
+        {"--input", &options.inputPath}, {"--trace", &options.tracePath}, {"--apng", &options.apngPath}};
+    for (size_t i = 0; i < std::size(files); ++i) {
+        if (files[i].path->empty()) {
+            continue;
+        }
+        const Place here = PlaceOf(*files[i].path);
+        for (size_t j = i + 1; j < std::size(files); ++j) {
+            if (!files[j].path->empty() && SamePlace(here, PlaceOf(*files[j].path))) {
+                *error = std::string(files[j].option) + " " + *files[j].path + " is the same file as " +
+                         files[i].option + " " + *files[i].path + ": the one would take the place of the other";
+                return false;
+            }
+        }
+        if (!options.screensDir.empty() && InScreensFolder(*files[i].path, options.screensDir)) {
+            *error = std::string(files[i].option) + " " + *files[i].path + " lies in --screens " + options.screensDir +
+                     " with the name of a picture it writes";
+            return false;
+        }
+    }
+    return true;
 }
 
 // Closes the window the way the player's Escape does.
@@ -87,7 +175,7 @@ void Close(ReplayRun* run) {
 
 void RecordFrame(ReplayRun* run) {
     const ReplayOptions& options = *run->options;
-    const bool traced = run->trace != nullptr;
+    const bool traced = run->trace.open;
     const bool chosen = run->frame % options.every == 0 && run->frame >= options.from && run->frame <= options.to;
     const bool pictured = chosen && !options.screensDir.empty();
 #if VELMORA_APNG
@@ -148,11 +236,13 @@ void RecordFrame(ReplayRun* run) {
 bool FinishApng(ReplayRun* run) {
     const std::string& path = run->options->apngPath;
     const std::vector<uint8_t> file = run->apng->Finish();
-    bool ok = !file.empty() && std::fwrite(file.data(), 1, file.size(), run->apngFile) == file.size();
-    ok = std::fclose(run->apngFile) == 0 && ok;
-    run->apngFile = nullptr;
-    if (!ok) {
-        std::remove(path.c_str());  // no half-written picture is left behind
+    // A picture that is not whole never takes the place of what stood there.
+    std::string why;
+    bool ok = !file.empty() && HostSafeWrite(&run->apngFile, file.data(), file.size());
+    if (ok) {
+        ok = HostSafeCommit(&run->apngFile, &why);
+    } else {
+        HostSafeAbort(&run->apngFile);
     }
     if (file.empty()) {
         std::fprintf(stderr, "velmora-replay: %s: %s\n", path.c_str(),
@@ -161,7 +251,8 @@ bool FinishApng(ReplayRun* run) {
         return false;
     }
     if (!ok) {
-        std::fprintf(stderr, "velmora-replay: cannot write the animated picture %s\n", path.c_str());
+        std::fprintf(stderr, "velmora-replay: cannot write the animated picture %s%s%s\n", path.c_str(),
+                     why.empty() ? "" : ": ", why.c_str());
         return false;
     }
     std::printf("velmora-replay: %s: %zu frames, %s, %zu bytes\n", path.c_str(), run->apng->FrameCount(),
@@ -190,7 +281,6 @@ void FrameHook(void* context) {
     }
     ++run->frame;
     RecordFrame(run);
-    SetUpInput(run, run->frame + 1);
     if (run->failed || run->frame >= run->lastFrame) {
         Close(run);
     }
@@ -208,59 +298,69 @@ int RunReplay(const ReplayOptions& options) {
     }
     run.lastFrame = options.hasFrames ? options.frames : run.script.totalFrames;
 
+    // Every check comes before any file is made: the data folder, and outputs that would take the
+    // place of the script or of each other.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(HostPath(options.dataDir), ec)) {
+        std::fprintf(
+            stderr, "velmora-replay: the data folder %s %s\n", options.dataDir.c_str(),
+            ec ? ("cannot be read: " + ec.message()).c_str()
+               : (std::filesystem::exists(HostPath(options.dataDir), ec) ? "is not a folder" : "does not exist"));
+        return 2;
+    }
+    if (!CheckOutputPlaces(options, &error)) {
+        std::fprintf(stderr, "velmora-replay: %s\n", error.c_str());
+        return 2;
+    }
+    // Named from here, since the game runs in the data folder; they are put in place after it ended.
     ReplayOptions resolved = options;
-    if (!options.screensDir.empty()) {
-        std::error_code ec;
-        std::filesystem::path dir = std::filesystem::absolute(HostPath(options.screensDir), ec);
-        if (!ec) {
-            std::filesystem::create_directories(dir, ec);
+    for (std::string* path : {&resolved.tracePath, &resolved.apngPath, &resolved.screensDir}) {
+        if (!path->empty()) {
+            const std::filesystem::path absolute = std::filesystem::absolute(HostPath(*path), ec);
+            if (!ec) {
+                *path = HostPathText(absolute);
+            }
         }
+    }
+    if (!options.screensDir.empty()) {
+        std::filesystem::create_directories(HostPath(resolved.screensDir), ec);
         if (ec) {
             std::fprintf(stderr, "velmora-replay: cannot create %s: %s\n", options.screensDir.c_str(),
                          ec.message().c_str());
             return 2;
         }
-        resolved.screensDir = HostPathText(dir);
     }
     run.options = &resolved;
+    std::string why;
     if (!options.apngPath.empty()) {
 #if !VELMORA_APNG
         std::fprintf(stderr, "velmora-replay: this build makes no animated pictures (it has no zlib)\n");
         return 2;
 #else
-        // Made now, so that a file that cannot be written is told before the run, not after it.
-        run.apngFile = HostOpenStream(options.apngPath, "wb");
-        if (!run.apngFile) {
+        // Begun now, so that a file that cannot be written is told before the run, not after it.
+        if (!HostSafeBegin(resolved.apngPath, &run.apngFile, &why)) {
             std::fprintf(stderr, "velmora-replay: cannot create the animated picture %s: %s\n",
-                         options.apngPath.c_str(), std::strerror(errno));
+                         options.apngPath.c_str(), why.c_str());
             return 2;
         }
         run.apng = std::make_unique<ApngWriter>(SCREEN_WIDTH, SCREEN_HEIGHT, options.scale);
 #endif
     }
     if (!options.tracePath.empty()) {
-        run.trace = HostOpenStream(options.tracePath, "wb");
-        if (!run.trace) {
+        if (!HostSafeBegin(resolved.tracePath, &run.trace, &why)) {
             std::fprintf(stderr, "velmora-replay: cannot create the trace %s: %s\n", options.tracePath.c_str(),
-                         std::strerror(errno));
-            if (run.apngFile) {
-                std::fclose(run.apngFile);
-            }
+                         why.c_str());
+            HostSafeAbort(&run.apngFile);
             return 2;
         }
         run.traceBuffer.reserve(TRACE_FLUSH_BYTES + 65536);
     }
-    std::error_code entered;
-    std::filesystem::current_path(HostPath(options.dataDir), entered);
-    if (entered) {
+    std::filesystem::current_path(HostPath(options.dataDir), ec);
+    if (ec) {
         std::fprintf(stderr, "velmora-replay: cannot enter the data folder %s: %s\n", options.dataDir.c_str(),
-                     entered.message().c_str());
-        if (run.trace) {
-            std::fclose(run.trace);
-        }
-        if (run.apngFile) {
-            std::fclose(run.apngFile);
-        }
+                     ec.message().c_str());
+        HostSafeAbort(&run.trace);
+        HostSafeAbort(&run.apngFile);
         return 2;
     }
 
@@ -270,22 +370,30 @@ int RunReplay(const ReplayOptions& options) {
     HeadlessSetRefreshRate(options.refreshHz, true);
     HeadlessSetClock(options.hasClock ? options.clock : (run.script.hasClock ? run.script.clock : 0));
     HeadlessSetFrameHook(FrameHook, &run);
-    SetUpInput(&run, 1);
+    // The tool's clock is the virtual one set above, and it closes the window itself after the last
+    // frame it plays (which --frames may set past the script's end); it checks no pictures.
+    PlaybackStart(run.script, PlaybackSettings{false, false, false});
 
     int status = WinMain();
 
+    PlaybackStop();
     HeadlessSetFrameHook(nullptr, nullptr);
-    if (run.trace) {
+    if (status != 0) {
+        // The game's own texts name its steps; this says which file or part of the machine it was.
+        std::fprintf(stderr, "velmora-replay: %s\n", ReportExplain().c_str());
+    }
+    if (run.trace.open) {
         if (!FlushTrace(&run)) {
             run.failed = true;
-        }
-        if (std::fclose(run.trace) != 0) {
-            std::fprintf(stderr, "velmora-replay: cannot write the trace %s\n", options.tracePath.c_str());
+            HostSafeAbort(&run.trace);
+        } else if (!HostSafeCommit(&run.trace, &why)) {
+            std::fprintf(stderr, "velmora-replay: cannot write the trace %s: %s\n", options.tracePath.c_str(),
+                         why.c_str());
             run.failed = true;
         }
     }
 #if VELMORA_APNG
-    if (run.apngFile && !FinishApng(&run)) {
+    if (run.apngFile.open && !FinishApng(&run)) {
         run.failed = true;
     }
 #endif

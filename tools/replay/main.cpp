@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -184,5 +185,11 @@ int main(int count, char** commandLine) {
         return Fail("--every " + std::to_string(options.every) + " is too long for --apng: a frame of it may last " +
                     "at most 65.5 s (K up to " + std::to_string(MOST_APNG_EVERY) + ")");
     }
-    return RunReplay(options);
+    // Nothing is thrown on purpose; whatever is (memory running out) still ends with a message.
+    try {
+        return RunReplay(options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "velmora-replay: stopped: %s\n", error.what());
+        return 2;
+    }
 }

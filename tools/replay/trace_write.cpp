@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "replay/fnv.h"
+#include "platform/port/fnv.h"
 #include "replay/trace.h"
 
 namespace {

@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/core_internal.h"
-#include "platform/debug.h"
 #include "platform/display_internal.h"
 #include "platform/headless/headless.h"
-#include "platform/input.h"
+#include "platform/port/bindings.h"
+#include "platform/port/port.h"
 #include "platform/report.h"
 #include "platform/window.h"
 
@@ -32,17 +31,25 @@ struct HeadlessState {
     int totalChecks = 0;
     // Clock and input.
     uint32_t clock = 0;
-    bool keys[KEY_OTHER + 1] = {};
+    bool keys[RAW_KEY_COUNT] = {};
     bool joystickPresent = false;
     JoyReading joystick = {32768, 32768, 0};
     int cursorCount = 0;
+    // The picture: the output's size, and the last 32-bit picture when a test asks to keep it.
+    int outputWidth = 640;
+    int outputHeight = 480;
+    bool keepPictures = false;
+    HeadlessPicture picture = {};
+    int fullscreenToggles = 0;
+    // Files offered to the player (a screenshot), when a test makes the device offer them.
+    bool offersFiles = false;
+    std::vector<HeadlessOfferedFile> offered;
     // Records.
     std::string windowTitle;
     std::vector<HeadlessMessageBox> messageBoxes;
     std::vector<std::string> debugLines;
     bool echoDebug = false;
     std::vector<HeadlessSoundCall> soundCalls;
-    HeadlessFrame frame = {};
     // Hooks.
     void (*frameHook)(void*) = nullptr;
     void* frameContext = nullptr;
@@ -58,20 +65,17 @@ HeadlessState Headless;
 
 // ---- The virtual clock: it stands still except while the frame pacer waits.
 
-uint32_t ClockNow() { return Headless.clock; }
+uint32_t DevClockNow() { return Headless.clock; }
 
-void ClockWait(uint32_t ms) { Headless.clock += ms; }
-
-void ClockBeginPeriod() {}
-void ClockEndPeriod() {}
+void DevClockWait(uint32_t ms) { Headless.clock += ms; }
 
 void HeadlessSetClock(uint32_t ms) { Headless.clock = ms; }
 
 // ---- The debug channel of the memory device: every text is kept for the tests, and echoed on request.
 
-void DebugOut(const char* text) {
-    Headless.debugLines.emplace_back(text ? text : "");
-    if (Headless.echoDebug) std::fprintf(stderr, "%s\n", text ? text : "");
+void DevDebugOut(const char* text) {
+    Headless.debugLines.emplace_back(text);
+    if (Headless.echoDebug) std::fprintf(stderr, "%s\n", text);
 }
 
 const std::vector<std::string>& HeadlessDebugLines() { return Headless.debugLines; }
@@ -112,22 +116,25 @@ void HeadlessSetFileHook(void (*hook)(const char* path, void* context), void* co
     Headless.fileContext = context;
 }
 
-// ---- Held keys and the joystick, as the tests and the replay script set them.
+// ---- Held keys and the joystick, as the tests set them: raw keys, and one plain joystick.
 
-bool KeyIsDown(KeyCode key) {
-    if (key < 0 || key > KEY_OTHER) return false;
-    return Headless.keys[key];
-}
+bool DevRawKeyDown(RawKey key) { return key > RAW_NONE && key < RAW_KEY_COUNT && Headless.keys[key]; }
 
-bool JoyRead(int index, JoyReading* out) {
+bool DevPadRead(int index, RawPad* out) {
     if (index != 0 || !Headless.joystickPresent) return false;
-    *out = Headless.joystick;
+    *out = RawPad{PAD_PLAIN, int32_t(Headless.joystick.x) - 32768, int32_t(Headless.joystick.y) - 32768,
+                  Headless.joystick.buttons};
     return true;
 }
 
-void HeadlessSetKey(KeyCode key, bool down) {
-    if (key < 0 || key > KEY_OTHER) return;
+void HeadlessSetRawKey(RawKey key, bool down) {
+    if (key <= RAW_NONE || key >= RAW_KEY_COUNT) return;
     Headless.keys[key] = down;
+}
+
+void HeadlessSetKey(KeyCode key, bool down) {
+    if (key <= KEY_NONE || key >= KEY_OTHER) return;
+    HeadlessSetRawKey(BindingsDefault().keys[key][0], down);
 }
 
 void HeadlessReleaseAllKeys() {
@@ -197,19 +204,40 @@ bool DevRefreshRate(uint32_t* hz) {
     return true;
 }
 
-void DevPresent(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256], bool newFrame) {
-    HeadlessFrame& frame = Headless.frame;
-    frame.width = width;
-    frame.height = height;
-    frame.pixels.resize(size_t(width) * size_t(height));
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(frame.pixels.data() + size_t(y) * size_t(width), pixels + size_t(y) * size_t(pitch), size_t(width));
+// The memory device's colours: red in the lowest byte, as a browser's canvas holds them.
+bool DevPictureFormat(PortPixelFormat* out) {
+    if (!Headless.keepPictures) return false;
+    *out = PortPixelFormat{0, 8, 16, 0xFF000000u};
+    return true;
+}
+
+bool DevOutputSize(int* width, int* height) {
+    *width = Headless.outputWidth;
+    *height = Headless.outputHeight;
+    return true;
+}
+
+void DevShowPicture(const PortPicture& picture, const PortRect& place, const PortRect* changed, bool newFrame) {
+    if (Headless.keepPictures) {
+        HeadlessPicture& kept = Headless.picture;
+        kept.width = picture.width;
+        kept.height = picture.height;
+        kept.pixels.assign(picture.pixels, picture.pixels + size_t(picture.width) * size_t(picture.height));
+        kept.place = place;
+        kept.whole = changed == nullptr;
+        kept.changed = changed != nullptr ? *changed : PortRect{0, 0, picture.width, picture.height};
+        ++kept.shown;
     }
-    std::memcpy(frame.palette, palette, sizeof(frame.palette));
-    if (newFrame) {
-        ++frame.presented;
-        if (Headless.frameHook != nullptr) Headless.frameHook(Headless.frameContext);
-    }
+    // The frame the game presented is already the layer's (HeadlessLastFrame).
+    if (newFrame && Headless.frameHook != nullptr) Headless.frameHook(Headless.frameContext);
+}
+
+void DevToggleFullscreen() { ++Headless.fullscreenToggles; }
+
+bool DevOfferFile(const char* name, const uint8_t* bytes, size_t size) {
+    if (!Headless.offersFiles) return false;
+    Headless.offered.push_back(HeadlessOfferedFile{name, std::vector<uint8_t>(bytes, bytes + size)});
+    return true;
 }
 
 void DevDisplayClose() {}
@@ -224,7 +252,22 @@ void HeadlessSetRefreshRate(uint32_t hz, bool readable) {
     Headless.refreshReadable = readable;
 }
 
-const HeadlessFrame& HeadlessLastFrame() { return Headless.frame; }
+const HeadlessFrame& HeadlessLastFrame() { return PortShownFrame(); }
+
+void HeadlessSetOutputSize(int width, int height) {
+    Headless.outputWidth = width;
+    Headless.outputHeight = height;
+}
+
+void HeadlessKeepPictures(bool keep) { Headless.keepPictures = keep; }
+
+const HeadlessPicture& HeadlessShownPicture() { return Headless.picture; }
+
+int HeadlessFullscreenToggles() { return Headless.fullscreenToggles; }
+
+void HeadlessOfferFiles(bool offer) { Headless.offersFiles = offer; }
+
+const std::vector<HeadlessOfferedFile>& HeadlessOfferedFiles() { return Headless.offered; }
 
 void HeadlessSetFrameHook(void (*hook)(void* context), void* context) {
     Headless.frameHook = hook;
@@ -272,12 +315,13 @@ const std::vector<HeadlessSoundCall>& HeadlessSoundCalls() { return Headless.sou
 
 void HeadlessClearSoundCalls() { Headless.soundCalls.clear(); }
 
-void HeadlessMixAudio(int16_t* out, int frames, int rate) { MixerRender(out, frames, rate); }
+void HeadlessMixAudio(int16_t* out, int frames, int rate) { PortRenderAudio(out, frames, rate); }
 
 // ---- Back to the start: the state, the core's queue, changes and sounds, and the failure report.
 
 void HeadlessReset() {
     Headless = HeadlessState{};
+    PortReset();
     WinClearQueue();
     DispClearChanges();
     SndStopAll();

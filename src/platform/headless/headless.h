@@ -8,10 +8,11 @@
 #include "platform/device.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "platform/port/port.h"
 #include "platform/sound.h"
 
 // Everything back to its start: both modes offered, 60 Hz, clock 0, no keys, no joystick, no faults,
-// empty queue and records, no hooks.
+// empty queue and records, no hooks; the port layer back to its start too (PortReset).
 void HeadlessReset();
 
 void HeadlessOfferModes(bool mode320x240, bool mode640x480);
@@ -29,9 +30,13 @@ int HeadlessFaultChecks();
 // The virtual clock: stands still except in ClockWait, which moves it forward by exactly the wait.
 void HeadlessSetClock(uint32_t ms);
 
+// Holds a raw key down or lets it go; HeadlessSetKey holds the key that gives the game's key by default
+// (the arrows, Z, X, Space, Escape).
+void HeadlessSetRawKey(RawKey key, bool down);
 void HeadlessSetKey(KeyCode key, bool down);
 void HeadlessReleaseAllKeys();
-// present false: no joystick is attached.
+// present false: no joystick is attached. Otherwise a plain joystick whose axes and buttons read so (its
+// axes through the layer's rest zone around the middle, 24769 to 40767, which reads 32768).
 void HeadlessSetJoystick(bool present, const JoyReading& reading);
 
 struct HeadlessMessageBox {
@@ -55,18 +60,40 @@ struct HeadlessSoundCall {
 };
 const std::vector<HeadlessSoundCall>& HeadlessSoundCalls();
 void HeadlessClearSoundCalls();
-// Mixes `frames` stereo frames at `rate` of whatever is playing, as the real device's output would.
+// Mixes `frames` stereo frames at `rate` of whatever is playing, as the real device's output would (through
+// the port layer's master volume).
 void HeadlessMixAudio(int16_t* out, int frames, int rate);
 
-// The last frame shown: the visible surface as presented (its own size) and the display palette then.
-struct HeadlessFrame {
+// The last frame shown: the visible surface as presented (its own size) and the display palette then,
+// as the port layer keeps it.
+using HeadlessFrame = PortFrame;
+const HeadlessFrame& HeadlessLastFrame();
+
+// The output the layer places the picture in (640x480 unless set).
+void HeadlessSetOutputSize(int width, int height);
+// With keep, the device takes 32-bit pictures from the layer (red in the lowest byte) and keeps the last
+// one; without (the default, which spares the replay tool the conversion) it takes none.
+void HeadlessKeepPictures(bool keep);
+struct HeadlessPicture {
     int width;
     int height;
-    std::vector<uint8_t> pixels;  // width * height indices
-    PalEntry palette[256];
-    uint64_t presented;  // frames shown so far
+    std::vector<uint32_t> pixels;  // empty when the layer had nothing to show
+    PortRect place;                // where in the output it goes
+    bool whole;                    // the layer said all of it may have changed
+    PortRect changed;              // else the part it said changed
+    uint64_t shown;                // pictures handed over so far
 };
-const HeadlessFrame& HeadlessLastFrame();
+const HeadlessPicture& HeadlessShownPicture();
+// How often the layer asked for full screen to be switched.
+int HeadlessFullscreenToggles();
+// With offer, the device hands the port's files to the player itself, as the browser's download does,
+// and keeps them here; without (the default) the layer writes them into the data folder.
+void HeadlessOfferFiles(bool offer);
+struct HeadlessOfferedFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+const std::vector<HeadlessOfferedFile>& HeadlessOfferedFiles();
 
 // Called each time a frame is shown (from WinPeekMessage, after the frame step): the replay tool writes
 // its trace line and sets up the next frame's input there.

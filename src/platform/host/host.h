@@ -21,10 +21,12 @@ enum HostOpenResult : int32_t {
     HOST_OPEN_FAILED,   // it exists but cannot be opened, or is not a plain file
 };
 
-// --- Reading (files.cpp: FileReadAll, FileReadHead) ---
+// --- Reading (files.cpp: FileReadAll, FileReadHead; the replay script's reader) ---
 
-// Opens a plain file for reading and answers its size. A folder or a device is refused. On failure
-// *why says why in the system's words ("it is a folder" for a folder).
+// Opens a plain file for reading and answers its size. Anything else (a folder, a device, a pipe, a
+// socket) is refused without waiting: it is never opened in a way that could block, and what the
+// opened name turned out to be is checked again on the open file. Links are followed. On failure *why
+// says why in the system's words ("it is a folder" for a folder, "it is not a plain file" for the rest).
 HostOpenResult HostOpenRead(const std::string& path, HostFile* file, uint64_t* size, std::string* why);
 // Reads up to `count` bytes, fewer only at the end of the file; -1 on an error (*why says which).
 long long HostRead(HostFile file, uint8_t* dest, size_t count, std::string* why);
@@ -41,8 +43,8 @@ struct HostKeep {
 // Whether `path` may be replaced: true when there is no file there yet, or a plain file this user may
 // write. On POSIX the permission bits decide, for the super-user too (access() alone would let root
 // write anything); on Windows a read-only file is refused, and so is one the system will not open for
-// writing. *keep tells what the new file takes over.
-bool HostMayReplace(const std::string& path, HostKeep* keep);
+// writing. *keep tells what the new file takes over; *why, when given, says why not.
+bool HostMayReplace(const std::string& path, HostKeep* keep, std::string* why = nullptr);
 // Creates a new, empty temporary file beside `path` (its name starts with path + ".tmp"), with what
 // `keep` says, or a new file's defaults; answers it open for writing and its name.
 bool HostCreateTemp(const std::string& path, const HostKeep& keep, HostFile* file, std::string* tempPath);
@@ -53,6 +55,59 @@ bool HostSyncClose(HostFile file);
 // leaves either the old file or the new one, never neither. Waits until the change is on the disk.
 bool HostReplace(const std::string& from, const std::string& to);
 void HostRemove(const std::string& path);
+// The system's words for why the last host call above failed.
+std::string HostLastError();
+
+// --- A file written safely in one go or piece by piece (the port's files, the replay tool's outputs) ---
+// (host_common.cpp, from the steps above)
+
+// The same steps as the record's save: a new temporary file beside `path` (never a link followed: it is
+// made new), written, flushed to the disk, then renamed into place, so that whatever stood at `path`
+// stays whole until the new file is complete. A link at `path` is replaced, never written through.
+struct HostSafeFile {
+    HostFile file = 0;
+    std::string path;  // where it goes
+    std::string temp;  // the temporary file, while one is open
+    bool open = false;
+};
+// Starts writing `path`. False, with *why, when something other than a plain file this user may write
+// stands there (a folder, a device, a pipe, a file whose permission bits forbid it), or the temporary
+// file cannot be made; nothing is touched then.
+bool HostSafeBegin(const std::string& path, HostSafeFile* out, std::string* why);
+bool HostSafeWrite(HostSafeFile* out, const uint8_t* bytes, size_t count);
+// Flushes, closes and renames the file into place; false, with *why, when a step failed, and then the
+// temporary file is removed and `path` is as it was.
+bool HostSafeCommit(HostSafeFile* out, std::string* why);
+// Gives the file up: the temporary file is removed and `path` is as it was. Harmless when none is open.
+void HostSafeAbort(HostSafeFile* out);
+// All of `bytes` as the file at `path`, by the steps above.
+bool HostSafeWriteFile(const std::string& path, const uint8_t* bytes, size_t count, std::string* why);
+
+// --- Telling files apart, and one program at a time ---
+
+// What a file is, whatever name reaches it: its device (volume) and its number there.
+struct HostFileId {
+    uint64_t device = 0;
+    uint64_t index = 0;
+    bool operator==(const HostFileId&) const = default;
+};
+// The identity of what `path` names, links followed; false when nothing is there.
+bool HostFileIdentity(const std::string& path, HostFileId* id);
+
+// An exclusive lock held on a lock file, which is made (empty) when missing and never removed. Only one
+// holder at a time, counting each lock taken in this process as a holder of its own; the system lets
+// go when the holder closes it or ends, however it ends, so a crash never leaves it held.
+enum HostLockResult : int32_t {
+    HOST_LOCK_TAKEN = 0,
+    HOST_LOCK_BUSY,    // another holder has it
+    HOST_LOCK_FAILED,  // the lock file cannot be made or opened (no folder, no right, not a plain file)
+};
+// Tries to take the lock of `path` without waiting.
+HostLockResult HostTryLock(const std::string& path, HostFile* lock);
+// Tries again every few milliseconds while another holder has it, for at most `waitMs` milliseconds
+// (host_common.cpp).
+HostLockResult HostLockWait(const std::string& path, uint32_t waitMs, HostFile* lock);
+void HostUnlock(HostFile lock);
 
 // --- Around the game: the program's entry, the SDL device, the replay tool ---
 

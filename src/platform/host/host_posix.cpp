@@ -1,5 +1,6 @@
 // The host calls on Linux, and on the browser's file system, which answers the same POSIX calls.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,28 @@ bool BitsAllowWrite(const struct stat& st) {
     return (st.st_mode & S_IWOTH) != 0;
 }
 
+const char* NotPlainReason(const struct stat& st) {
+    return S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a plain file";
+}
+
+// Whether the file at `path` may be replaced, and what its replacement takes over (HostMayReplace).
+bool MayReplace(const std::string& path, HostKeep* keep, std::string* why) {
+    // A new file is readable by all and writable by its owner.
+    *keep = HostKeep{0644, false};
+    struct stat old;
+    if (::stat(path.c_str(), &old) != 0) return true;
+    if (!S_ISREG(old.st_mode)) {
+        *why = NotPlainReason(old);
+        return false;
+    }
+    if (!BitsAllowWrite(old) || ::access(path.c_str(), W_OK) != 0) {
+        *why = "it may not be written (its permissions forbid it)";
+        return false;
+    }
+    *keep = HostKeep{uint32_t(old.st_mode & 07777), true};
+    return true;
+}
+
 bool EnvironmentSays(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != 0 && std::strcmp(value, "0") != 0;
@@ -34,23 +57,32 @@ bool EnvironmentSays(const char* name) {
 }  // namespace
 
 HostOpenResult HostOpenRead(const std::string& path, HostFile* file, uint64_t* size, std::string* why) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Looked at before it is opened, so that a device is never opened at all; a pipe opened for reading
+    // would wait for a writer, and a terminal line for its carrier, without O_NONBLOCK.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        const int error = errno;
+        *why = std::strerror(error);
+        return error == ENOENT ? HOST_OPEN_MISSING : HOST_OPEN_FAILED;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *why = NotPlainReason(st);
+        return HOST_OPEN_FAILED;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
         *why = std::strerror(error);
         return error == ENOENT ? HOST_OPEN_MISSING : HOST_OPEN_FAILED;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        *why = std::strerror(errno);
+    // The name may have been swapped for something else since it was looked at: the open file decides.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        *why = S_ISREG(st.st_mode) ? std::strerror(errno) : NotPlainReason(st);
         ::close(fd);
         return HOST_OPEN_FAILED;
     }
-    if (!S_ISREG(st.st_mode) || st.st_size < 0) {
-        *why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a plain file";
-        ::close(fd);
-        return HOST_OPEN_FAILED;
-    }
+    // Reads of a plain file never wait anyway; the flag goes, so that they behave as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     *file = fd;
     *size = uint64_t(st.st_size);
     return HOST_OPEN_OK;
@@ -73,14 +105,9 @@ long long HostRead(HostFile file, uint8_t* dest, size_t count, std::string* why)
 
 void HostClose(HostFile file) { ::close(int(file)); }
 
-bool HostMayReplace(const std::string& path, HostKeep* keep) {
-    // A new file is readable by all and writable by its owner.
-    *keep = HostKeep{0644, false};
-    struct stat old;
-    if (::stat(path.c_str(), &old) != 0) return true;
-    if (!S_ISREG(old.st_mode) || !BitsAllowWrite(old) || ::access(path.c_str(), W_OK) != 0) return false;
-    *keep = HostKeep{uint32_t(old.st_mode & 07777), true};
-    return true;
+bool HostMayReplace(const std::string& path, HostKeep* keep, std::string* why) {
+    std::string ignored;
+    return MayReplace(path, keep, why != nullptr ? why : &ignored);
 }
 
 bool HostCreateTemp(const std::string& path, const HostKeep& keep, HostFile* file, std::string* tempPath) {
@@ -129,6 +156,37 @@ bool HostReplace(const std::string& from, const std::string& to) {
 }
 
 void HostRemove(const std::string& path) { ::unlink(path.c_str()); }
+
+std::string HostLastError() { return std::strerror(errno); }
+
+bool HostFileIdentity(const std::string& path, HostFileId* id) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    *id = HostFileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    return true;
+}
+
+HostLockResult HostTryLock(const std::string& path, HostFile* lock) {
+    // Made new when missing, never through a link, and never waiting on a pipe put there instead.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0) return HOST_LOCK_FAILED;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return HOST_LOCK_FAILED;
+    }
+    // flock() locks belong to the open file, so two opens in one process exclude each other too.
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EINTR) continue;
+        ::close(fd);
+        return error == EWOULDBLOCK ? HOST_LOCK_BUSY : HOST_LOCK_FAILED;
+    }
+    *lock = fd;
+    return HOST_LOCK_TAKEN;
+}
+
+void HostUnlock(HostFile lock) { ::close(int(lock)); }
 
 std::vector<std::string> HostArguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 

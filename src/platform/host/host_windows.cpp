@@ -57,7 +57,7 @@ bool IsMissing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERRO
 HANDLE AsHandle(HostFile file) { return reinterpret_cast<HANDLE>(file); }
 
 // Attributes a replaced file carries on; read-only never gets here, and the rest belong to the system.
-constexpr DWORD kKeptAttributes =
+constexpr DWORD KEPT_ATTRIBUTES =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 }  // namespace
@@ -73,6 +73,11 @@ HostOpenResult HostOpenRead(const std::string& path, HostFile* file, uint64_t* s
         *why = "it is a folder";
         return HOST_OPEN_FAILED;
     }
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+        *why = "it is not a plain file";
+        return HOST_OPEN_FAILED;
+    }
+    // Opening a pipe or a device never waits here; reading one could, so only a disk file is kept.
     const HANDLE handle =
         CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -82,7 +87,10 @@ HostOpenResult HostOpenRead(const std::string& path, HostFile* file, uint64_t* s
         return IsMissing(error) ? HOST_OPEN_MISSING : HOST_OPEN_FAILED;
     }
     LARGE_INTEGER length;
-    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &length) || length.QuadPart < 0) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0 ||
+        !GetFileSizeEx(handle, &length) || length.QuadPart < 0) {
         *why = "it is not a plain file";
         CloseHandle(handle);
         return HOST_OPEN_FAILED;
@@ -109,24 +117,50 @@ long long HostRead(HostFile file, uint8_t* dest, size_t count, std::string* why)
 
 void HostClose(HostFile file) { CloseHandle(AsHandle(file)); }
 
-bool HostMayReplace(const std::string& path, HostKeep* keep) {
+bool HostMayReplace(const std::string& path, HostKeep* keep, std::string* why) {
+    std::string ignored;
+    if (why == nullptr) why = &ignored;
     *keep = HostKeep{FILE_ATTRIBUTE_NORMAL, false};
     std::wstring wide;
-    if (!Widen(path, &wide)) return false;
+    if (!Widen(path, &wide)) {
+        *why = "the name is not UTF-8";
+        return false;
+    }
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         // No file yet: a missing folder shows when the temporary file cannot be made.
-        return IsMissing(GetLastError());
+        const DWORD error = GetLastError();
+        if (IsMissing(error)) return true;
+        *why = ErrorText(error);
+        return false;
     }
-    const DWORD notPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
-    if ((attributes & (notPlain | FILE_ATTRIBUTE_READONLY)) != 0) return false;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        *why = "it is a folder";
+        return false;
+    }
+    if ((attributes & (FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        *why = "it is not a plain file";
+        return false;
+    }
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        *why = "it may not be written (it is read-only)";
+        return false;
+    }
     // The file's permissions may still forbid writing it: ask the system to open it so, touching nothing.
     const HANDLE probe =
         CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) return false;
+    if (probe == INVALID_HANDLE_VALUE) {
+        *why = "it may not be written: " + ErrorText(GetLastError());
+        return false;
+    }
+    const bool plain = GetFileType(probe) == FILE_TYPE_DISK;
     CloseHandle(probe);
-    const DWORD kept = attributes & kKeptAttributes;
+    if (!plain) {
+        *why = "it is not a plain file";
+        return false;
+    }
+    const DWORD kept = attributes & KEPT_ATTRIBUTES;
     *keep = HostKeep{kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, true};
     return true;
 }
@@ -182,6 +216,50 @@ void HostRemove(const std::string& path) {
     std::wstring wide;
     if (Widen(path, &wide)) DeleteFileW(wide.c_str());
 }
+
+std::string HostLastError() { return ErrorText(GetLastError()); }
+
+bool HostFileIdentity(const std::string& path, HostFileId* id) {
+    std::wstring wide;
+    if (!Widen(path, &wide)) return false;
+    // No access asked for: only the file's information is read, and folders open too.
+    const HANDLE handle = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool ok = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    if (!ok) return false;
+    *id = HostFileId{info.dwVolumeSerialNumber, (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return true;
+}
+
+HostLockResult HostTryLock(const std::string& path, HostFile* lock) {
+    std::wstring wide;
+    if (!Widen(path, &wide)) return HOST_LOCK_FAILED;
+    // Made new when missing; a link or anything but a plain file there is refused.
+    const HANDLE handle =
+        CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return HOST_LOCK_FAILED;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        CloseHandle(handle);
+        return HOST_LOCK_FAILED;
+    }
+    // Locks belong to the handle, so two opens in one process exclude each other too.
+    OVERLAPPED at = {};
+    if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        const DWORD error = GetLastError();
+        CloseHandle(handle);
+        return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? HOST_LOCK_BUSY : HOST_LOCK_FAILED;
+    }
+    *lock = reinterpret_cast<HostFile>(handle);
+    return HOST_LOCK_TAKEN;
+}
+
+void HostUnlock(HostFile lock) { CloseHandle(AsHandle(lock)); }
 
 std::vector<std::string> HostArguments(int argc, char** argv) {
     int count = 0;

@@ -1,11 +1,12 @@
-// Sound output: the default audio device, signed 16-bit stereo, filled by the mixer from SDL's audio
-// thread in short buffers, so a sound starts within a few milliseconds of the frame that plays it. Where
-// no audio device can be opened (no sound card, a sound server that is down), the mixer plays into SDL's
-// silent driver instead, which takes the sound at the pace a sound card would: the game runs and makes
-// its sound calls exactly as with sound.
+// Sound output: the default audio device, signed 16-bit stereo, filled by the mixer (through the port
+// layer's master volume) from SDL's audio thread in short buffers, so a sound starts within a few
+// milliseconds of the frame that plays it. Where no audio device can be opened (no sound card, a sound
+// server that is down), the mixer plays into SDL's silent driver instead, which takes the sound at the
+// pace a sound card would: the game runs and makes its sound calls exactly as with sound.
 #include <string>
 #include "platform/debug.h"
 #include "platform/device.h"
+#include "platform/port/port.h"
 #include "platform/sdl/sdl_device.h"
 
 namespace {
@@ -14,13 +15,13 @@ SDL_AudioDeviceID Device;  // 0 while closed
 int DeviceRate;            // the rate the device gave us
 SdlAudioTiming Timing;     // written by the audio thread under the device's lock
 
-constexpr int kBytesPerFrame = 2 * static_cast<int>(sizeof(int16_t));
+constexpr int BYTES_PER_FRAME = 2 * static_cast<int>(sizeof(int16_t));
 
 void Fill(void* userdata, Uint8* stream, int length) {
     (void)userdata;
     const int64_t start = SdlMonotonicNs();
-    const int frames = length / kBytesPerFrame;
-    MixerRender(reinterpret_cast<int16_t*>(stream), frames, DeviceRate);
+    const int frames = length / BYTES_PER_FRAME;
+    PortRenderAudio(reinterpret_cast<int16_t*>(stream), frames, DeviceRate);
     // A real device holds what it was given last; a fill later than two buffers' time after the one
     // before would have found it empty.
     if (Timing.fills > 0 && DeviceRate > 0) {
@@ -31,7 +32,7 @@ void Fill(void* userdata, Uint8* stream, int length) {
         }
     }
     Timing.fillStartNs = start;
-    Timing.fillEndNs[Timing.fills % SdlAudioTiming::kKept] = SdlMonotonicNs();
+    Timing.fillEndNs[Timing.fills % SdlAudioTiming::KEPT] = SdlMonotonicNs();
     ++Timing.fills;
 }
 
@@ -87,7 +88,7 @@ bool DevAudioOpen() {
     if (opened) {
         return true;
     }
-    SdlNotice("Velmora plays without sound: no sound output could be opened (" + reason + ").");
+    PortNotice("Velmora plays without sound: no sound output could be opened (" + reason + ").");
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     opened = OpenOutput(&reason);
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);

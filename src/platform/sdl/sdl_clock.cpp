@@ -1,10 +1,10 @@
 // The millisecond clock and the frame pacer's wait.
 //
 // The clock is whole milliseconds of the system's monotonic clock in nanoseconds. The pacer asks how many
-// milliseconds remain (FrameWaitLeft, after a ClockNow reading) and ClockWait sleeps until the clock
+// milliseconds remain (FrameWaitLeft, after a ClockNow reading) and the wait sleeps until the clock
 // reaches the start of the millisecond it is due in: one sleep to an absolute instant, so the frame starts
 // within the wake-up latency of the system's timer and the wait costs no processor.
-#include "platform/clock.h"
+#include "platform/port/port.h"
 #include "platform/sdl/sdl_device.h"
 
 // ---- The system seam: the monotonic clock and a sleep until an instant of it ----------------------
@@ -70,15 +70,13 @@ int64_t LastWakeNs;
 
 }  // namespace
 
-uint32_t ClockNow() {
+uint32_t DevClockNow() {
     LastReadingMs = MonotonicNs() / 1000000;
     // Only differences matter, and they survive the wrap of the 32-bit reading.
-    const uint32_t now = static_cast<uint32_t>(LastReadingMs);
-    SdlRecordClock(now);
-    return SdlPlaybackClock(now);
+    return static_cast<uint32_t>(LastReadingMs);
 }
 
-void ClockWait(uint32_t ms) {
+void DevClockWait(uint32_t ms) {
     if (ms == 0) {
         SDL_Delay(0);  // at least a chance for others to run, as the contract says
     } else {
@@ -93,7 +91,3 @@ void ClockWait(uint32_t ms) {
 int64_t SdlMonotonicNs() { return MonotonicNs(); }
 
 int64_t SdlClockLastWakeNs() { return LastWakeNs; }
-
-void ClockBeginPeriod() {}
-
-void ClockEndPeriod() {}

@@ -1,23 +1,14 @@
-// The debug channel. The game's own texts are for its developers: they are kept, the last few of them,
-// so that a failure can show the trail that led to it, and they reach standard error as they come only
-// when VELMORA_DEBUG=1 asks for it. Notices meant for the player always reach standard error.
+// The debug channel. The game's own texts are for its developers: they reach standard error as they come
+// only when VELMORA_DEBUG=1 asks for it (the layer keeps the last few for a failure's report).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <string>
 #include <vector>
-#include "platform/debug.h"
+#include "platform/port/port.h"
 #include "platform/sdl/sdl_device.h"
 
 namespace {
-
-// Enough to hold every text of a failed start-up and the few before it.
-constexpr size_t kTrailLength = 16;
-
-std::mutex TrailLock;  // texts also come from the sound thread
-std::deque<std::string> Trail;
 
 // One write, so lines from the sound thread and the game never interleave.
 void WriteLine(std::string line) {
@@ -36,23 +27,8 @@ bool SdlDebugEcho() {
     return echo;
 }
 
-void DebugOut(const char* text) {
-    std::string line = text != nullptr ? text : "";
-    {
-        std::lock_guard<std::mutex> hold(TrailLock);
-        Trail.push_back(line);
-        if (Trail.size() > kTrailLength) {
-            Trail.pop_front();
-        }
-    }
+void DevDebugOut(const char* text) {
     if (SdlDebugEcho()) {
-        WriteLine(std::move(line));
+        WriteLine(text);
     }
 }
-
-std::vector<std::string> SdlDebugTrail() {
-    std::lock_guard<std::mutex> hold(TrailLock);
-    return std::vector<std::string>(Trail.begin(), Trail.end());
-}
-
-void SdlNotice(const std::string& text) { WriteLine(text); }

@@ -1,9 +1,9 @@
-// The display: the 8-bit logical screen goes through the palette onto the window, nearest-scaled into
-// the largest 4:3 area (or, by the player's choice, the largest whole multiple of 320x240), black around
-// it. Two ways, chosen when the display opens (sdl_present.h): a streaming texture that the renderer
-// scales, where a graphics card does that for nothing; or, where OpenGL runs on the processor, our own
-// conversion and scaling straight into the window's surface, which costs a fraction of the same work
-// done by a software rasteriser.
+// The display: the port layer's 32-bit picture goes onto the window, nearest-scaled into the place the
+// layer gives (the largest 4:3 area, or the largest whole multiple of 320x240), black around it. Two
+// ways, chosen when the display opens (sdl_present.h): a streaming texture that the renderer scales,
+// where a graphics card does that for nothing; or, where OpenGL runs on the processor, our own scaling
+// straight into the window's surface, which costs a fraction of the same work done by a software
+// rasteriser.
 #include <SDL_opengl.h>
 #include <algorithm>
 #include <cctype>
@@ -13,6 +13,7 @@
 #include <vector>
 #include "platform/debug.h"
 #include "platform/device.h"
+#include "platform/port/port.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_present.h"
 
@@ -22,27 +23,16 @@ SdlPresentPath Path = SDL_PRESENT_NONE;
 
 // The texture path.
 SDL_Renderer* Renderer;
-SDL_Texture* Frame;  // 32-bit colours in the table's format, the size of the display mode
+SDL_Texture* Frame;  // 32-bit colours in FrameFormat, the size of the display mode
 int FrameWidth;
 int FrameHeight;
+uint32_t FrameFormat;  // chosen when the display opens; SDL_PIXELFORMAT_UNKNOWN before
+bool FrameFilled;      // a picture is in the texture
 
 // The surface path: the window surface last drawn into, and where the picture went on it. A new
 // surface (after a resize) or a new place is drawn whole, black around the picture.
 SDL_Surface* DrawnSurface;
 SDL_Rect DrawnArea;
-
-// The last presented picture as palette indices with its palette; the screenshots' source, and what is
-// shown again when the window needs it.
-std::vector<uint8_t> ShownPixels;
-int ShownWidth;
-int ShownHeight;
-PalEntry ShownPalette[256];
-bool FrameShown;  // a presented picture is on the window (or in the texture)
-
-// The palette as pixels of the output's format, rebuilt only when the palette or the format changes.
-uint32_t ColourTable[256];
-PalEntry TablePalette[256];
-uint32_t TableFormat;  // SDL_PIXELFORMAT_UNKNOWN: no table yet
 
 void ReportSdl(const char* what) {
     std::string text = what;
@@ -51,65 +41,20 @@ void ReportSdl(const char* what) {
     DebugOut(text.c_str());
 }
 
-bool SameColours(const PalEntry& a, const PalEntry& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
-
-// Answers whether the table changed. False as well when the format cannot be used (the table is then
-// left unmade).
-bool UpdateColourTable(const PalEntry palette[256], uint32_t format) {
-    bool changed = TableFormat != format;
-    for (int i = 0; i < 256 && !changed; ++i) {
-        changed = !SameColours(palette[i], TablePalette[i]);
-    }
-    if (!changed) {
+// An SDL pixel format as the layer's: 32 bits with 8 bits a colour channel; false for any other.
+bool LayerFormat(const SDL_PixelFormat& format, PortPixelFormat* out) {
+    if (format.BytesPerPixel != 4 || format.Rloss != 0 || format.Gloss != 0 || format.Bloss != 0) {
         return false;
     }
-    SDL_PixelFormat* pixelFormat = SDL_AllocFormat(format);
-    if (pixelFormat == nullptr) {
-        ReportSdl("SDL_AllocFormat");
-        TableFormat = SDL_PIXELFORMAT_UNKNOWN;
-        return false;
-    }
-    for (int i = 0; i < 256; ++i) {
-        TablePalette[i] = palette[i];
-        ColourTable[i] = SDL_MapRGBA(pixelFormat, palette[i].red, palette[i].green, palette[i].blue, 255);
-    }
-    SDL_FreeFormat(pixelFormat);
-    TableFormat = format;
+    *out = PortPixelFormat{format.Rshift, format.Gshift, format.Bshift, format.Amask};
     return true;
 }
 
-// One row through the table, eight indices read at a time.
-void ConvertRow(const uint8_t* from, uint32_t* to, int width) {
-    int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        uint64_t v;
-        std::memcpy(&v, from + x, sizeof v);
-        to[x] = ColourTable[v & 0xFF];
-        to[x + 1] = ColourTable[(v >> 8) & 0xFF];
-        to[x + 2] = ColourTable[(v >> 16) & 0xFF];
-        to[x + 3] = ColourTable[(v >> 24) & 0xFF];
-        to[x + 4] = ColourTable[(v >> 32) & 0xFF];
-        to[x + 5] = ColourTable[(v >> 40) & 0xFF];
-        to[x + 6] = ColourTable[(v >> 48) & 0xFF];
-        to[x + 7] = ColourTable[v >> 56];
-    }
-    for (; x < width; ++x) {
-        to[x] = ColourTable[from[x]];
-    }
-}
+// The texture's format as the layer's, worked out when the display opens.
+PortPixelFormat FramePixels;
+bool FramePixelsUsable;
 
-void KeepShown(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256]) {
-    ShownWidth = width;
-    ShownHeight = height;
-    ShownPixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(ShownPixels.data() + static_cast<size_t>(y) * width, pixels + static_cast<ptrdiff_t>(y) * pitch,
-                    static_cast<size_t>(width));
-    }
-    std::memcpy(ShownPalette, palette, sizeof ShownPalette);
-}
+SDL_Rect Area(const PortRect& place) { return SDL_Rect{place.x, place.y, place.w, place.h}; }
 
 bool ModeOffered(int width, int height, int bitsPerPixel) {
     return bitsPerPixel == 8 && ((width == 320 && height == 240) || (width == 640 && height == 480));
@@ -164,9 +109,8 @@ bool EnsureFrame(int width, int height) {
         SDL_DestroyTexture(Frame);
         Frame = nullptr;
     }
-    FrameShown = false;
-    const uint32_t format = ChooseFrameFormat(width, height);
-    Frame = SDL_CreateTexture(Renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    FrameFilled = false;
+    Frame = SDL_CreateTexture(Renderer, FrameFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (Frame == nullptr) {
         ReportSdl("SDL_CreateTexture");
         return false;
@@ -177,15 +121,9 @@ bool EnsureFrame(int width, int height) {
     return true;
 }
 
-// The shown picture into the texture.
-bool UploadShown() {
-    if (!EnsureFrame(ShownWidth, ShownHeight)) {
-        return false;
-    }
-    uint32_t format = SDL_PIXELFORMAT_UNKNOWN;
-    SDL_QueryTexture(Frame, &format, nullptr, nullptr, nullptr);
-    UpdateColourTable(ShownPalette, format);
-    if (TableFormat != format) {
+// The picture into the texture.
+bool Upload(const PortPicture& picture) {
+    if (!EnsureFrame(picture.width, picture.height)) {
         return false;
     }
     void* texels = nullptr;
@@ -194,26 +132,20 @@ bool UploadShown() {
         ReportSdl("SDL_LockTexture");
         return false;
     }
-    for (int y = 0; y < ShownHeight; ++y) {
-        ConvertRow(
-            ShownPixels.data() + static_cast<size_t>(y) * ShownWidth,
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + static_cast<ptrdiff_t>(y) * texturePitch),
-            ShownWidth);
+    const size_t rowBytes = static_cast<size_t>(picture.width) * sizeof(uint32_t);
+    for (int y = 0; y < picture.height; ++y) {
+        std::memcpy(static_cast<uint8_t*>(texels) + static_cast<ptrdiff_t>(y) * texturePitch,
+                    picture.pixels + static_cast<size_t>(y) * static_cast<size_t>(picture.width), rowBytes);
     }
     SDL_UnlockTexture(Frame);
     return true;
 }
 
-void DrawTexture() {
-    int width = 0;
-    int height = 0;
-    if (SDL_GetRendererOutputSize(Renderer, &width, &height) != 0) {
-        return;
-    }
+void DrawTexture(const PortRect& place) {
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Renderer);
-    if (Frame != nullptr && FrameShown) {
-        const SDL_Rect area = SdlPictureRect(width, height, SdlWholeScale());
+    if (Frame != nullptr && FrameFilled) {
+        const SDL_Rect area = Area(place);
         SDL_RenderCopy(Renderer, Frame, nullptr, &area);
     }
     SDL_RenderPresent(Renderer);
@@ -223,21 +155,18 @@ void DrawTexture() {
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
-// The shown picture onto the window's surface: its `changed` part (in picture pixels), or with `whole`,
-// or when the surface or the picture's place is new, the whole window.
-void DrawSurface(bool whole, const SDL_Rect& changed) {
+// The picture onto the window's surface: its `changed` part (in picture pixels), or without one, or
+// when the surface or the picture's place is new, the whole window.
+void DrawSurface(const PortPicture& picture, const PortRect& place, const PortRect* changed) {
     // SDL makes the surface again after the window's size changed; this hands out the current one.
     SDL_Surface* surface = SDL_GetWindowSurface(SdlMainWindow);
     if (surface == nullptr) {
         ReportSdl("SDL_GetWindowSurface");
         return;
     }
-    const SDL_Rect area = SdlPictureRect(surface->w, surface->h, SdlWholeScale());
-    whole = whole || surface != DrawnSurface || !SameRect(area, DrawnArea);
-    if (FrameShown) {
-        UpdateColourTable(ShownPalette, surface->format->format);
-    }
-    const bool picture = FrameShown && TableFormat == surface->format->format && area.w > 0 && area.h > 0;
+    const SDL_Rect area = Area(place);
+    const bool whole = changed == nullptr || surface != DrawnSurface || !SameRect(area, DrawnArea);
+    const bool shows = picture.pixels != nullptr && area.w > 0 && area.h > 0;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         ReportSdl("SDL_LockSurface");
         return;
@@ -246,11 +175,12 @@ void DrawSurface(bool whole, const SDL_Rect& changed) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     }
     SDL_Rect drawn{0, 0, 0, 0};
-    if (picture) {
+    if (shows) {
         uint8_t* at = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(area.y) * surface->pitch +
                       static_cast<ptrdiff_t>(area.x) * 4;
-        drawn = SdlScaleIndexed(ShownPixels.data(), ShownWidth, ShownHeight, ShownWidth, ColourTable, at,
-                                surface->pitch, area.w, area.h, whole ? nullptr : &changed);
+        const SDL_Rect part = whole ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{changed->x, changed->y, changed->w, changed->h};
+        drawn = SdlScalePicture(picture.pixels, picture.width, picture.height, at, surface->pitch, area.w, area.h,
+                                whole ? nullptr : &part);
         drawn.x += area.x;
         drawn.y += area.y;
     }
@@ -283,7 +213,8 @@ bool OpenSurface() {
         ReportSdl("SDL_GetWindowSurface");
         return false;
     }
-    if (surface->format->BytesPerPixel != 4) {
+    PortPixelFormat format{};
+    if (!LayerFormat(*surface->format, &format)) {
         DebugOut("the window's surface is not 32-bit; presenting through a texture");
         return false;
     }
@@ -357,34 +288,6 @@ bool SdlSoftwareRasteriser(const char* glRenderer) {
 
 SdlPresentPath SdlPresentPathInUse() { return Path; }
 
-void SdlRedraw() {
-    if (Path == SDL_PRESENT_TEXTURE) {
-        DrawTexture();
-    } else if (Path == SDL_PRESENT_SURFACE) {
-        DrawSurface(true, SDL_Rect{0, 0, 0, 0});
-    }
-}
-
-bool SdlShownPicture(std::vector<uint8_t>* pixels, int* width, int* height, PalEntry palette[256]) {
-    if (ShownPixels.empty()) {
-        return false;
-    }
-    // The doubled display shows each pixel of the logical screen as a 2x2 block: one of each is taken.
-    const int step = ShownWidth >= 640 && ShownHeight >= 480 ? 2 : 1;
-    *width = ShownWidth / step;
-    *height = ShownHeight / step;
-    pixels->resize(static_cast<size_t>(*width) * static_cast<size_t>(*height));
-    for (int y = 0; y < *height; ++y) {
-        const uint8_t* from = ShownPixels.data() + static_cast<size_t>(y) * step * ShownWidth;
-        uint8_t* to = pixels->data() + static_cast<size_t>(y) * *width;
-        for (int x = 0; x < *width; ++x) {
-            to[x] = from[x * step];
-        }
-    }
-    std::memcpy(palette, ShownPalette, sizeof ShownPalette);
-    return true;
-}
-
 void SdlDisplayDestroy() {
     if (Frame != nullptr) {
         SDL_DestroyTexture(Frame);
@@ -398,11 +301,9 @@ void SdlDisplayDestroy() {
     DrawnSurface = nullptr;
     FrameWidth = 0;
     FrameHeight = 0;
-    FrameShown = false;
-    TableFormat = SDL_PIXELFORMAT_UNKNOWN;
-    ShownPixels.clear();
-    ShownWidth = 0;
-    ShownHeight = 0;
+    FrameFormat = SDL_PIXELFORMAT_UNKNOWN;
+    FramePixelsUsable = false;
+    FrameFilled = false;
 }
 
 namespace {
@@ -412,7 +313,7 @@ namespace {
 bool Opened() {
     DebugOut(Path == SDL_PRESENT_SURFACE ? "display: presenting through the window surface"
                                          : "display: presenting through a texture");
-    SdlRedraw();
+    PortRedraw();
     return true;
 }
 
@@ -426,7 +327,6 @@ bool DevDisplayOpen() {
         DebugOut("DevDisplayOpen: no window");
         return false;
     }
-    SdlLoadScaleChoice();
     const Wanted wanted = WantedPath();
     if (wanted == Wanted::Surface && OpenSurface()) {
         return Opened();
@@ -447,6 +347,10 @@ bool DevDisplayOpen() {
         return false;
     }
     Path = SDL_PRESENT_TEXTURE;
+    FrameFormat = ChooseFrameFormat(640, 480);
+    SDL_PixelFormat* pixelFormat = SDL_AllocFormat(FrameFormat);
+    FramePixelsUsable = pixelFormat != nullptr && LayerFormat(*pixelFormat, &FramePixels);
+    SDL_FreeFormat(pixelFormat);
     return Opened();
 }
 
@@ -481,32 +385,43 @@ bool DevRefreshRate(uint32_t* hz) {
     return true;
 }
 
-void DevPresent(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256], bool newFrame) {
-    // A palette change alone recolours every pixel just the same; a new picture ends a frame.
-    if (newFrame) {
-        SdlRecordFrameEnd();
-    }
-    if (pixels == nullptr || palette == nullptr || width <= 0 || height <= 0 || pitch < width ||
-        Path == SDL_PRESENT_NONE) {
-        return;
-    }
-    // What changed since the picture on the window: nothing, some pixels, or everything (a new size or
-    // new colours).
-    SDL_Rect changed{0, 0, width, height};
-    const bool sameColours = std::equal(palette, palette + 256, ShownPalette, SameColours);
-    if (FrameShown && ShownWidth == width && ShownHeight == height && sameColours) {
-        changed = SdlChangedPart(pixels, ShownPixels.data(), width, height, pitch);
-        if (changed.w == 0) {
-            return;  // the window shows this picture already: nothing to convert, upload or draw
-        }
-    }
-    KeepShown(pixels, width, height, pitch, palette);
+bool DevPictureFormat(PortPixelFormat* out) {
     if (Path == SDL_PRESENT_TEXTURE) {
-        FrameShown = UploadShown();
-        DrawTexture();
+        *out = FramePixels;
+        return FramePixelsUsable;
+    }
+    if (Path == SDL_PRESENT_SURFACE) {
+        SDL_Surface* surface = SDL_GetWindowSurface(SdlMainWindow);
+        return surface != nullptr && LayerFormat(*surface->format, out);
+    }
+    return false;
+}
+
+bool DevOutputSize(int* width, int* height) {
+    if (Path == SDL_PRESENT_TEXTURE) {
+        return SDL_GetRendererOutputSize(Renderer, width, height) == 0;
+    }
+    if (Path == SDL_PRESENT_SURFACE) {
+        SDL_Surface* surface = SDL_GetWindowSurface(SdlMainWindow);
+        if (surface == nullptr) {
+            return false;
+        }
+        *width = surface->w;
+        *height = surface->h;
+        return true;
+    }
+    return false;
+}
+
+void DevShowPicture(const PortPicture& picture, const PortRect& place, const PortRect* changed, bool) {
+    if (Path == SDL_PRESENT_NONE || (changed != nullptr && changed->w == 0)) {
+        return;  // no display, or the window shows this picture already: nothing to upload or draw
+    }
+    if (Path == SDL_PRESENT_TEXTURE) {
+        FrameFilled = picture.pixels != nullptr && Upload(picture);
+        DrawTexture(place);
     } else {
-        FrameShown = true;
-        DrawSurface(false, changed);
+        DrawSurface(picture, place, changed);
     }
 }
 

@@ -1,6 +1,5 @@
-// Where the picture goes in the window and how it is scaled there: the largest 4:3 area (the default)
-// or the largest whole multiple of the 320x240 screen (every game pixel the same size), and the
-// nearest-pixel scaler of the window-surface presentation.
+// The nearest-pixel scaler of the window-surface presentation: the layer's 32-bit picture into the place
+// it gives in the window.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -16,10 +15,6 @@
 #endif
 
 namespace {
-
-// The logical screen: both display modes show it (the 640x480 mode doubled).
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 240;
 
 // The source pixel an output pixel shows: the one under the output pixel's centre, as a graphics card
 // samples the nearest texel. Output i of n shows source (2i + 1) * m / 2n of m.
@@ -58,16 +53,16 @@ const ColumnMap& ColumnsFor(int sourceWidth, int outputWidth) {
 // Output pixels a source pixel's colour is written over at once, whatever its run: the next pixel's
 // colour overwrites the excess. A loop of fixed length is a pair of vector stores, where a loop of the
 // run's length (4 and 5 in turn at 4.5 times) costs a mispredicted branch every few pixels.
-constexpr int kSpill = 8;
+constexpr int SPILL = 8;
 
 // Source columns first..last-1 as output pixels: each source pixel's colour, repeated over its run.
-// `to` has room for kSpill pixels beyond the run's end.
-void ScaleRow(const uint8_t* from, int first, int last, const int* runs, const uint32_t colours[256], uint32_t* to) {
+// `to` has room for SPILL pixels beyond the run's end.
+void ScaleRow(const uint32_t* from, int first, int last, const int* runs, uint32_t* to) {
     for (int x = first; x < last; ++x) {
-        const uint32_t colour = colours[from[x]];
+        const uint32_t colour = from[x];
         const int run = runs[x];
-        if (run <= kSpill) {
-            for (int k = 0; k < kSpill; ++k) {
+        if (run <= SPILL) {
+            for (int k = 0; k < SPILL; ++k) {
                 to[k] = colour;
             }
         } else {
@@ -106,64 +101,8 @@ void WriteRow(uint8_t* to, const uint8_t* from, size_t bytes) {
 
 }  // namespace
 
-SDL_Rect SdlFitRect(int outputWidth, int outputHeight) {
-    SDL_Rect rect{0, 0, outputWidth, outputHeight};
-    if (outputWidth <= 0 || outputHeight <= 0) {
-        return SDL_Rect{0, 0, 0, 0};
-    }
-    // Widen in 64-bit so a huge output cannot overflow the products.
-    if (static_cast<int64_t>(outputWidth) * 3 > static_cast<int64_t>(outputHeight) * 4) {
-        rect.w = static_cast<int>(static_cast<int64_t>(outputHeight) * 4 / 3);  // bars left and right
-    } else {
-        rect.h = static_cast<int>(static_cast<int64_t>(outputWidth) * 3 / 4);  // bars above and below
-    }
-    rect.x = (outputWidth - rect.w) / 2;
-    rect.y = (outputHeight - rect.h) / 2;
-    return rect;
-}
-
-SDL_Rect SdlPictureRect(int outputWidth, int outputHeight, bool wholeScale) {
-    if (!wholeScale) {
-        return SdlFitRect(outputWidth, outputHeight);
-    }
-    const int scale = std::min(outputWidth / kScreenWidth, outputHeight / kScreenHeight);
-    if (scale < 1) {
-        return SdlFitRect(outputWidth, outputHeight);  // smaller than the screen itself: fill it
-    }
-    const int w = kScreenWidth * scale;
-    const int h = kScreenHeight * scale;
-    return SDL_Rect{(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
-}
-
-SDL_Rect SdlChangedPart(const uint8_t* pixels, const uint8_t* before, int width, int height, int pitch) {
-    int left = width;
-    int right = 0;
-    int top = height;
-    int bottom = 0;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* now = pixels + static_cast<ptrdiff_t>(y) * pitch;
-        const uint8_t* then = before + static_cast<ptrdiff_t>(y) * width;
-        if (std::memcmp(now, then, static_cast<size_t>(width)) == 0) {
-            continue;
-        }
-        int first = 0;
-        while (now[first] == then[first]) {
-            ++first;
-        }
-        int last = width - 1;
-        while (now[last] == then[last]) {
-            --last;
-        }
-        left = std::min(left, first);
-        right = std::max(right, last + 1);
-        top = std::min(top, y);
-        bottom = y + 1;
-    }
-    return top < bottom ? SDL_Rect{left, top, right - left, bottom - top} : SDL_Rect{0, 0, 0, 0};
-}
-
-SDL_Rect SdlScaleIndexed(const uint8_t* pixels, int width, int height, int pitch, const uint32_t colours[256],
-                         uint8_t* dest, int destPitch, int destWidth, int destHeight, const SDL_Rect* part) {
+SDL_Rect SdlScalePicture(const uint32_t* pixels, int width, int height, uint8_t* dest, int destPitch, int destWidth,
+                         int destHeight, const SDL_Rect* part) {
     SDL_Rect source{0, 0, width, height};
     if (part != nullptr) {
         SDL_IntersectRect(part, &source, &source);
@@ -178,7 +117,7 @@ SDL_Rect SdlScaleIndexed(const uint8_t* pixels, int width, int height, int pitch
     // The scaled row is made once per source row in a buffer that stays in the cache, then written to
     // every output row that shows that source row.
     static std::vector<uint32_t> row;
-    row.resize(static_cast<size_t>(destWidth) + kSpill);
+    row.resize(static_cast<size_t>(destWidth) + SPILL);
     int outTop = -1;
     int outBottom = -1;
     int made = -1;  // the source row in `row`
@@ -190,12 +129,12 @@ SDL_Rect SdlScaleIndexed(const uint8_t* pixels, int width, int height, int pitch
         if (from != made) {
             // A row the same as the one made (each row twice in the doubled 640x480 picture) is not made
             // again.
-            const uint8_t* sourceRow = pixels + static_cast<ptrdiff_t>(from) * pitch + source.x;
+            const uint32_t* sourceRow = pixels + static_cast<ptrdiff_t>(from) * width + source.x;
             const bool same =
-                made >= 0 && std::memcmp(sourceRow, pixels + static_cast<ptrdiff_t>(made) * pitch + source.x,
-                                         static_cast<size_t>(source.w)) == 0;
+                made >= 0 && std::memcmp(sourceRow, pixels + static_cast<ptrdiff_t>(made) * width + source.x,
+                                         static_cast<size_t>(source.w) * sizeof(uint32_t)) == 0;
             if (!same) {
-                ScaleRow(sourceRow - source.x, source.x, source.x + source.w, columns.runs.data(), colours, row.data());
+                ScaleRow(sourceRow - source.x, source.x, source.x + source.w, columns.runs.data(), row.data());
             }
             made = from;
         }

@@ -7,6 +7,7 @@
 #include "platform/debug.h"
 #include "platform/device.h"
 #include "platform/host/host.h"
+#include "platform/port/port.h"
 #include "platform/sdl/sdl_device.h"
 
 namespace {
@@ -101,3 +102,6 @@ void SdlRelease(uint32_t subsystems) {
 bool DevFault(FaultPoint) { return false; }
 
 void DevFileReplaced(const char*) {}
+
+// The desktop keeps the port's files in the game's folder; the layer writes them there.
+bool DevOfferFile(const char*, const uint8_t*, size_t) { return false; }

@@ -5,6 +5,7 @@
 #include <string>
 #include "platform/debug.h"
 #include "platform/device.h"
+#include "platform/port/port.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_wm.h"
 
@@ -12,9 +13,9 @@ SDL_Window* SdlMainWindow;
 
 namespace {
 
-constexpr uint32_t kVideoSystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+constexpr uint32_t VIDEO_SYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 // Room left around a window for its frame and the desktop's panels.
-constexpr int kWindowMargin = 64;
+constexpr int WINDOW_MARGIN = 64;
 
 int BaseWidth = 320;  // the client size the game asked for: the unit of the windowed sizes
 int BaseHeight = 240;
@@ -48,12 +49,12 @@ SDL_Rect DesktopBounds() {
 
 // The largest whole multiple of the base size that fits the usable desktop with a margin.
 void WindowedSize(int* width, int* height) {
-    SDL_Rect usable{0, 0, BaseWidth + kWindowMargin, BaseHeight + kWindowMargin};
+    SDL_Rect usable{0, 0, BaseWidth + WINDOW_MARGIN, BaseHeight + WINDOW_MARGIN};
     if (SDL_GetDisplayUsableBounds(CurrentDisplay(), &usable) != 0) {
         SDL_ClearError();
     }
     const int scale =
-        std::max(1, std::min((usable.w - kWindowMargin) / BaseWidth, (usable.h - kWindowMargin) / BaseHeight));
+        std::max(1, std::min((usable.w - WINDOW_MARGIN) / BaseWidth, (usable.h - WINDOW_MARGIN) / BaseHeight));
     *width = BaseWidth * scale;
     *height = BaseHeight * scale;
 }
@@ -76,7 +77,7 @@ bool DevWindowCreate(const char* title, int width, int height) {
     if (SdlMainWindow != nullptr || width <= 0 || height <= 0) {
         return false;
     }
-    if (!SdlAcquire(kVideoSystems)) {
+    if (!SdlAcquire(VIDEO_SYSTEMS)) {
         return false;
     }
     BaseWidth = width;
@@ -98,7 +99,7 @@ bool DevWindowCreate(const char* title, int width, int height) {
         std::string text = "SDL_CreateWindow: ";
         text += SDL_GetError();
         DebugOut(text.c_str());
-        SdlRelease(kVideoSystems);
+        SdlRelease(VIDEO_SYSTEMS);
         return false;
     }
     SDL_SetWindowMinimumSize(SdlMainWindow, width, height);
@@ -114,7 +115,6 @@ bool DevWindowCreate(const char* title, int width, int height) {
     SDL_StopTextInput();
     // Without controller support the game still runs on the keyboard.
     ControllersOpen = SdlAcquire(SDL_INIT_GAMECONTROLLER);
-    SdlRecordStart();
     return true;
 }
 
@@ -135,7 +135,6 @@ void DevWindowDestroy() {
     if (SdlMainWindow == nullptr) {
         return;
     }
-    SdlRecordStop();
     SdlDisplayDestroy();
     if (ControllersOpen) {
         SdlInputCloseAll();
@@ -144,7 +143,7 @@ void DevWindowDestroy() {
     }
     SDL_DestroyWindow(SdlMainWindow);
     SdlMainWindow = nullptr;
-    SdlRelease(kVideoSystems);
+    SdlRelease(VIDEO_SYSTEMS);
 }
 
 bool SdlFullscreen() {
@@ -181,8 +180,10 @@ void SdlToggleFullscreen() {
             SDL_SetWindowFullscreen(SdlMainWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
     }
-    SdlRedraw();
+    PortRedraw();
 }
+
+void DevToggleFullscreen() { SdlToggleFullscreen(); }
 
 int WinShowCursor(bool show) {
     CursorCount += show ? 1 : -1;

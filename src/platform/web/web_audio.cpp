@@ -1,13 +1,14 @@
-// Sound output: the platform's mixer, pulled by the page's Web Audio output at the browser's own sample
-// rate. Browsers start sound only after the player's first click, touch or key, so the page creates
-// its output then; until it does, the page lets the mixer's time run on unheard, so sounds started
-// meanwhile do not all come out at once later.
+// Sound output: the platform's mixer through the port layer, pulled by the page's Web Audio output at
+// the browser's own sample rate. Browsers start sound only after the player's first click, touch or key,
+// so the page creates its output then; until it does, the page lets the mixer's time run on unheard, so
+// sounds started meanwhile do not all come out at once later.
 #include <emscripten/emscripten.h>
 
 #include <vector>
 
 #include "platform/debug.h"
 #include "platform/device.h"
+#include "platform/port/port.h"
 #include "platform/web/web_device.h"
 
 // Whether the browser has Web Audio; the page then pulls sound once the player has given it leave.
@@ -52,7 +53,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE float* WebAudioRender(int frames, int rate) {
     const size_t count = size_t(frames);
     Mixed.resize(2 * count);
     Planar.resize(2 * count);
-    MixerRender(Mixed.data(), frames, rate);
+    PortRenderAudio(Mixed.data(), frames, rate);
     for (size_t i = 0; i < count; ++i) {
         Planar[i] = float(Mixed[2 * i]) * (1.0f / 32768.0f);
         Planar[count + i] = float(Mixed[2 * i + 1]) * (1.0f / 32768.0f);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/clock.h"
+#include "platform/port/port.h"
 #include "platform/web/web_device.h"
 
 // The clock's first reading, which seeds the game's random generator: the page's ?clock=MS when it
@@ -50,19 +50,16 @@ void SleepUntil(double due) {
 
 }  // namespace
 
-uint32_t ClockNow() {
+uint32_t DevClockNow() {
     const double elapsed = Elapsed(emscripten_get_now());
     return Start + uint32_t(uint64_t(elapsed));
 }
 
-void ClockWait(uint32_t ms) {
+void DevClockWait(uint32_t ms) {
     // Until the reading has moved on by ms whole milliseconds: the frame is due at that instant.
     const double elapsed = Elapsed(emscripten_get_now());
     SleepUntil(StartedAt + elapsed + double(ms));
 }
-
-void ClockBeginPeriod() {}
-void ClockEndPeriod() {}
 
 void WebYieldIfStarved() {
     const double now = emscripten_get_now();

@@ -2,10 +2,10 @@
 // few to show when the game cannot start.
 #include <emscripten/emscripten.h>
 
-#include "platform/debug.h"
+#include "platform/port/port.h"
 
 // clang-format off
 EM_JS(void, PageDebug, (const char* text), { VelmoraPage.debug(UTF8ToString(text)); });
 // clang-format on
 
-void DebugOut(const char* text) { PageDebug(text != nullptr ? text : ""); }
+void DevDebugOut(const char* text) { PageDebug(text); }

@@ -2,14 +2,14 @@
 //
 // The device is C++ over Emscripten's browser interfaces (html5.h for keys, focus and game pads,
 // emscripten_sleep-style waits through ASYNCIFY) plus the page's own script, page.js, which owns what
-// is easier said in JavaScript: the canvas, Web Audio, the on-screen touch pad, full screen, the
-// screenshot download and the page's messages. The device reaches the page only through the few
+// is easier said in JavaScript: the canvas, Web Audio, the on-screen touch pad, full screen, downloads
+// and the page's messages. The device reaches the page only through the few
 // functions of `VelmoraPage` called in this folder's EM_JS blocks; the page reaches the device only
 // through the exported functions at the end of this header.
 #pragma once
 #include <cstdint>
 
-#include "platform/window.h"
+#include "platform/port/port.h"
 
 // Events (web_events.cpp).
 // DevWindowCreate: starts listening to the keyboard, focus and visibility; queues an MSG_ACTIVATEAPP
@@ -17,15 +17,15 @@
 void WebEventsStart();
 // DevWindowDestroy: stops listening and lets go of every held key.
 void WebEventsStop();
-// Anything that posts a message outside DevPumpEvents calls this, so a waiting loop wakes up.
+// Anything that has news for the loop outside DevPumpEvents calls this, so a waiting loop wakes up.
 void WebEventPosted();
 
 // The clock (web_clock.cpp). DevPumpEvents, while frames run: gives the page a short turn when the
 // game has not waited for a long while (frames late one after another), so input and drawing go on.
 void WebYieldIfStarved();
 
-// Keys and the touch pad (web_input.cpp), told by the event callbacks.
-void WebKeySet(KeyCode key, bool down);
+// Raw keys held on the keyboard (web_input.cpp), told by the event callbacks.
+void WebKeySet(RawKey key, bool down);
 void WebKeysReleaseAll();
 
 // The page's user_data/ folder (web_files.cpp).
@@ -39,6 +39,8 @@ extern "C" {
 // at `rate` samples per second and answers where they lie in memory, as planar 32-bit floats (all the
 // left samples, then all the right ones); 0 for a request it cannot take.
 float* WebAudioRender(int frames, int rate);
-// The touch pad's pause button and the like: one key-down message for the game, as a key press.
+// The touch pad's pause button and the like: a key-down of the raw key `key`, as a key press.
 void WebPressKey(int key);
+// The page's window changed size (or went in or out of full screen): the picture is placed again.
+void WebWindowResized();
 }

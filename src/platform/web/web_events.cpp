@@ -1,18 +1,21 @@
-// The browser's events become the game window's messages: keys (auto-repeat included), and focus and
-// visibility as the game being in front or not. Alt+Enter and F11 switch full screen, F12 downloads a
-// screenshot; neither reaches the game. Keys the game uses never reach the page, so they never scroll it.
+// The browser's events: each key-down (auto-repeat included) goes to the port layer as the raw key it
+// is, which decides what it means, and focus and visibility become the game being in front or not. Keys
+// that mean something never reach the page, so they never scroll it. The callbacks run while the game's
+// loop is suspended: they only note what happened and wake the loop, whose pump hands it to the layer
+// (there alone may the layer's work sleep, as a file write into the browser's store does).
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/device.h"
+#include "platform/port/port.h"
 #include "platform/web/web_device.h"
 #include "platform/window.h"
 
 // clang-format off
-EM_JS(void, PageToggleFullscreen, (), { VelmoraPage.toggleFullscreen(); });
-EM_JS(void, PageSaveScreenshot, (), { VelmoraPage.saveScreenshot(); });
 EM_JS(int, PageHasFocus, (), { return document.hasFocus() ? 1 : 0; });
 EM_JS(void, WakeWaitingLoop, (), {
     if (Module.velmoraWake) Module.velmoraWake();
@@ -32,44 +35,89 @@ bool PageVisible = true;
 bool Listening = false;
 // Set at window creation: the first look at the queue tells the game whether the page is in front.
 bool FirstLook = false;
-// Messages posted since the message loop last looked; a waiting loop sleeps until this moves.
+// Events noted since the message loop last looked; a waiting loop sleeps until this moves.
 uint32_t Posted = 0;
 
-// The physical key (KeyboardEvent.code) that holds each game key down, so its release lets go of the
-// same game key whatever the layout says by then.
-char HeldBy[KEY_OTHER + 1][EM_HTML5_SHORT_STRING_LEN_BYTES];
+// What the callbacks noted for the layer, in order: key-downs and the page coming to the front or not.
+struct Noted {
+    bool focus;  // a change of being in front (active), else a key-down
+    bool active;
+    RawKey key;
+    bool repeat;
+    uint32_t modifiers;
+};
+std::vector<Noted> Pending;
+
+void Note(const Noted& noted) {
+    Pending.push_back(noted);
+    WebEventPosted();
+}
+
+void Deliver() {
+    std::vector<Noted> now;
+    now.swap(Pending);
+    for (const Noted& noted : now) {
+        if (noted.focus) {
+            PortFocus(noted.active);
+        } else {
+            PortKeyDown(noted.key, noted.repeat, noted.modifiers);
+        }
+    }
+}
+
+// The physical key (KeyboardEvent.code) that holds each raw key down, so its release lets go of the
+// same raw key whatever the layout says by then.
+char HeldBy[RAW_KEY_COUNT][EM_HTML5_SHORT_STRING_LEN_BYTES];
 
 bool Is(const char* text, const char* expected) { return std::strcmp(text, expected) == 0; }
 
-// Z and X by what the key means in the player's layout (the key labelled Z); where the layout has no
+// The keys that go by their place on every layout.
+struct PlacedKey {
+    const char* code;
+    RawKey key;
+};
+constexpr PlacedKey PLACED_KEYS[] = {
+    {"Escape", RAW_ESCAPE},
+    {"Space", RAW_SPACE},
+    {"Enter", RAW_ENTER},
+    {"NumpadEnter", RAW_ENTER},
+    {"Tab", RAW_TAB},
+    {"Backspace", RAW_BACKSPACE},
+    {"ArrowLeft", RAW_LEFT},
+    {"ArrowRight", RAW_RIGHT},
+    {"ArrowUp", RAW_UP},
+    {"ArrowDown", RAW_DOWN},
+    {"ShiftLeft", RAW_LEFT_SHIFT},
+    {"ShiftRight", RAW_RIGHT_SHIFT},
+    {"ControlLeft", RAW_LEFT_CTRL},
+    {"ControlRight", RAW_RIGHT_CTRL},
+    {"AltLeft", RAW_LEFT_ALT},
+    {"AltRight", RAW_RIGHT_ALT},
+};
+
+// Letters by what the key means in the player's layout (the key labelled Z); where the layout has no
 // Latin letters, by position. Everything else by position.
-KeyCode GameKey(const EmscriptenKeyboardEvent& event) {
+RawKey RawKeyOf(const EmscriptenKeyboardEvent& event) {
     const char* code = event.code;
-    if (Is(code, "ArrowLeft")) return KEY_LEFT;
-    if (Is(code, "ArrowRight")) return KEY_RIGHT;
-    if (Is(code, "ArrowUp")) return KEY_UP;
-    if (Is(code, "ArrowDown")) return KEY_DOWN;
-    if (Is(code, "Space")) return KEY_SPACE;
-    if (Is(code, "Escape")) return KEY_ESCAPE;
+    for (const PlacedKey& placed : PLACED_KEYS) {
+        if (Is(code, placed.code)) return placed.key;
+    }
+    if (std::strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9' && code[6] == 0) {
+        return RawKey(RAW_0 + (code[5] - '0'));
+    }
+    if (code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
+        char* end = nullptr;
+        const long number = std::strtol(code + 1, &end, 10);
+        if (*end == 0 && number >= 1 && number <= 12) return RawKey(RAW_F1 + int(number) - 1);
+    }
     const char* key = event.key;
-    if (Is(key, "z") || Is(key, "Z")) return KEY_Z;
-    if (Is(key, "x") || Is(key, "X")) return KEY_X;
     const bool latinLetter =
         key[0] != 0 && key[1] == 0 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'));
-    if (!latinLetter) {
-        if (Is(code, "KeyZ")) return KEY_Z;
-        if (Is(code, "KeyX")) return KEY_X;
+    if (latinLetter) return RawKey(RAW_A + ((key[0] | 0x20) - 'a'));
+    if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == 0) {
+        return RawKey(RAW_A + (code[3] - 'A'));
     }
-    return KEY_OTHER;
-}
-
-bool IsFullscreenToggle(const EmscriptenKeyboardEvent& event) {
-    return Is(event.code, "F11") || (event.altKey && (Is(event.code, "Enter") || Is(event.code, "NumpadEnter")));
-}
-
-void Post(MsgKind kind, int32_t key, int32_t flag) {
-    WinPostMessage(kind, key, flag);
-    WebEventPosted();
+    return RAW_NONE;
 }
 
 // Tells the game when it comes to the front or leaves it; keys held while it leaves are let go, since
@@ -79,35 +127,28 @@ void UpdateActive() {
     if (active == ToldActive) return;
     ToldActive = active;
     if (!active) WebKeysReleaseAll();
-    Post(MSG_ACTIVATEAPP, KEY_NONE, active ? 1 : 0);
+    Note(Noted{true, active, RAW_NONE, false, 0});
 }
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     // The browser's own shortcuts (reload, close, copy) stay the browser's.
     if (event->ctrlKey || event->metaKey) return EM_FALSE;
-    if (IsFullscreenToggle(*event)) {
-        if (!event->repeat) PageToggleFullscreen();
-        return EM_TRUE;
-    }
-    if (Is(event->code, "F12")) {
-        if (!event->repeat) PageSaveScreenshot();
-        return EM_TRUE;
-    }
-    const KeyCode key = GameKey(*event);
-    if (key != KEY_OTHER && !event->repeat) {
+    const RawKey key = RawKeyOf(*event);
+    if (key != RAW_NONE && !event->repeat) {
         WebKeySet(key, true);
         std::strncpy(HeldBy[key], event->code, sizeof HeldBy[key] - 1);
     }
-    Post(MSG_KEYDOWN, key, 0);
-    return key != KEY_OTHER ? EM_TRUE : EM_FALSE;
+    const uint32_t modifiers = event->altKey ? RAW_MOD_ALT : 0;
+    Note(Noted{false, false, key, event->repeat != 0, modifiers});
+    return PortKeyClaimed(key, modifiers) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
     bool ours = false;
-    for (int key = KEY_NONE + 1; key < KEY_OTHER; ++key) {
+    for (int key = RAW_NONE + 1; key < RAW_KEY_COUNT; ++key) {
         if (HeldBy[key][0] != 0 && Is(HeldBy[key], event->code)) {
             HeldBy[key][0] = 0;
-            WebKeySet(KeyCode(key), false);
+            WebKeySet(RawKey(key), false);
             ours = true;
         }
     }
@@ -162,28 +203,32 @@ void WebEventsStop() {
     if (!Listening) return;
     Listening = false;
     Listen(false);
+    Pending.clear();
     std::memset(HeldBy, 0, sizeof HeldBy);
     WebKeysReleaseAll();
 }
 
 void DevPumpEvents(bool wait) {
-    // The callbacks post their messages as the events happen; here the loop only gives the page its
+    // The callbacks note events as they happen; here the layer hears of them, and the page gets its
     // turn: a long wait while nothing is queued, or a short one when frames have kept it busy too long.
     if (FirstLook) {
         FirstLook = false;
         UpdateActive();
     }
+    Deliver();
     if (!wait) {
         WebYieldIfStarved();
+        Deliver();
         return;
     }
     const uint32_t seen = Posted;
     while (Posted == seen) {
         SleepUntilWoken();
     }
+    Deliver();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void WebPressKey(int key) {
-    if (key <= KEY_NONE || key > KEY_OTHER) return;
-    Post(MSG_KEYDOWN, key, 0);
+    if (key <= RAW_NONE || key >= RAW_KEY_COUNT) return;
+    Note(Noted{false, false, RawKey(key), false, 0});
 }

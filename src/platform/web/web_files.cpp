@@ -1,5 +1,6 @@
 // The player's user_data/ folder kept in the browser's IndexedDB: read once before the game starts,
-// written back after every file the game replaces (the record), once the replacement is complete.
+// written back after every file the game replaces (the record), once the replacement is complete, and
+// each time the flight recorder has written its file out.
 #include <emscripten/emscripten.h>
 
 #include "platform/device.h"
@@ -44,6 +45,6 @@ EM_JS(void, SaveUserData, (), {
 bool WebUserDataMount() { return MountUserData() != 0; }
 
 void DevFileReplaced(const char*) {
-    // Only user_data/ is kept in the store, and the game replaces no other file.
+    // Only user_data/ is kept in the store: the record, the scaling choice, the flight recorder's file.
     SaveUserData();
 }

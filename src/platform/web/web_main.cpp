@@ -1,39 +1,47 @@
-// The page's program: the game in its folder of the page's file system (the packaged data under
-// /game, user_data/ kept in IndexedDB), then the page is told how it ended.
+// The page's program: the program piece of the port layer around the game, in its folder of the page's
+// file system (the packaged data under /game, user_data/ kept in IndexedDB); then the page is told how it
+// ended.
 #include <emscripten/emscripten.h>
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <string>
 
 #include "platform/debug.h"
 #include "platform/entry.h"
-#include "platform/report.h"
+#include "platform/port/program.h"
 #include "platform/web/web_device.h"
 
-// How the game ended: its exit status and, after a failure, the platform's plain line about it.
 // clang-format off
+// How the game ended: its exit status and, after a failure, the platform's plain line about it.
 EM_JS(void, PageEnded, (int status, const char* explanation), {
     VelmoraPage.ended(status, UTF8ToString(explanation));
 });
 EM_JS(void, PageNoStorage, (), { VelmoraPage.noStorage(); });
-// clang-format on
 // The page's ?display=N: the value Setting.ini holds for this visit (0: 320x240, other: 640x480), or -1
 // to keep the packaged file.
-// clang-format off
 EM_JS(int, PageDisplaySetting, (), { return VelmoraPage.displaySetting(); });
 // clang-format on
 
-int main() {
+namespace {
+
+// The page shows a failure itself, with the game's own messages that its console kept.
+std::string FailureLine;
+
+void TellPlayer(const std::string& line, const std::string&) { FailureLine = line; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
     if (!WebUserDataMount()) {
         // The game still runs; only its record is forgotten with the page.
         DebugOut("This browser keeps no files for this page: the record lasts until the page is closed.");
         PageNoStorage();
     }
-    if (chdir("/game") != 0) {
-        DebugOut("The game's data is missing from the page.");
-        PageEnded(1, "");
-        return 1;
+    const ProgramFrame frame{"/game", false, "", "", true, TellPlayer};
+    int status = 0;
+    if (!ProgramStart(argc, argv, frame, &status)) {
+        PageEnded(status, FailureLine.c_str());
+        return status;
     }
     const int display = PageDisplaySetting();
     if (display >= 0) {
@@ -43,7 +51,7 @@ int main() {
             std::fclose(setting);
         }
     }
-    const int status = WinMain();
-    PageEnded(status, status != 0 ? ReportExplain().c_str() : "");
+    status = ProgramEnd(WinMain(), frame);
+    PageEnded(status, FailureLine.c_str());
     return status;
 }

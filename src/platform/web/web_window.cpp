@@ -1,8 +1,9 @@
-// The game window is the page: its title, the cursor over the picture, message boxes. The browser
-// device never fails on purpose.
+// The game window is the page: its title, the cursor over the picture, full screen, message boxes, and
+// files handed to the player as downloads. The browser device never fails on purpose.
 #include <emscripten/emscripten.h>
 
 #include "platform/device.h"
+#include "platform/port/port.h"
 #include "platform/web/web_device.h"
 #include "platform/window.h"
 
@@ -16,6 +17,10 @@ EM_JS(int, PageOpenWindow, (const char* title), {
 EM_JS(void, PageSetTitle, (const char* title), { VelmoraPage.setTitle(UTF8ToString(title)); });
 EM_JS(void, PageMessageBox, (const char* text, const char* caption), {
     window.alert(UTF8ToString(caption) + '\n\n' + UTF8ToString(text));
+});
+EM_JS(void, PageToggleFullscreen, (), { VelmoraPage.toggleFullscreen(); });
+EM_JS(void, PageOfferFile, (const char* name, const uint8_t* bytes, int size), {
+    VelmoraPage.offerFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
 });
 // clang-format on
 
@@ -44,6 +49,14 @@ void DevWindowDestroy() {
 
 void DevWindowSetTitle(const char* title) {
     if (WindowOpen && title != nullptr) PageSetTitle(title);
+}
+
+void DevToggleFullscreen() { PageToggleFullscreen(); }
+
+bool DevOfferFile(const char* name, const uint8_t* bytes, size_t size) {
+    // The browser saves it where the player keeps downloads, under this name or one it makes from it.
+    PageOfferFile(name, bytes, int(size));
+    return true;
 }
 
 int WinShowCursor(bool show) {

@@ -1,11 +1,12 @@
-// The page around the game: loading, the canvas, Web Audio, the touch pad, full screen, screenshots and
+// The page around the game: loading, the canvas, Web Audio, the touch pad, full screen, downloads and
 // the page's messages. The game's browser device (src/platform/web/) calls the functions of VelmoraPage;
-// the page calls the device only through Module._WebAudioRender and Module._WebPressKey.
+// the page calls the device only through Module._WebAudioRender, Module._WebPressKey and
+// Module._WebWindowResized.
 'use strict';
 
 (function () {
-    // Key numbers as the game's window.h gives them.
-    const KEY = {SPACE: 2, LEFT: 3, RIGHT: 4, UP: 5, DOWN: 6, Z: 7, X: 8};
+    // Raw key numbers as the port layer's port.h gives them (RawKey).
+    const RAW = {SPACE: 2, LEFT: 6, RIGHT: 7, UP: 8, DOWN: 9, X: 33, Z: 35};
     // Rate at which the mixer's time runs on while no sound can be heard yet.
     const UNHEARD_RATE = 8000;
     const DEBUG_LINES_KEPT = 12;
@@ -72,7 +73,25 @@
 
     let unheardSince = null;
 
-    function present(pointer, width, height, newFrame) {
+    // The window's size in device pixels: the port layer places the picture in it.
+    function outputSize() {
+        const ratio = window.devicePixelRatio || 1;
+        return [Math.round(window.innerWidth * ratio), Math.round(window.innerHeight * ratio)];
+    }
+
+    // The canvas over the place the port layer chose, given in device pixels.
+    let placed = '';
+    function place([x, y, w, h]) {
+        const ratio = window.devicePixelRatio || 1;
+        const box = `${x / ratio}px ${y / ratio}px ${w / ratio}px ${h / ratio}px`;
+        if (box === placed || w <= 0 || h <= 0) return;
+        placed = box;
+        Object.assign(canvas.style, {position: 'absolute', left: `${x / ratio}px`, top: `${y / ratio}px`,
+                                     width: `${w / ratio}px`, height: `${h / ratio}px`});
+    }
+
+    function present(pointer, width, height, newFrame, area) {
+        place(area);
         if (pointer) {
             if (canvas.width !== width || canvas.height !== height) {
                 canvas.width = width;
@@ -110,32 +129,15 @@
         }
     }
 
-    function stamp() {
-        const d = new Date();
-        const two = (n) => String(n).padStart(2, '0');
-        return `${d.getFullYear()}${two(d.getMonth() + 1)}${two(d.getDate())}-` +
-               `${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
-    }
-
-    // F12: the picture as the game drew it (320x240; a 640x480 picture is every other pixel of it).
-    function saveScreenshot() {
-        if (!shownFrame) return;
-        const shot = document.createElement('canvas');
-        shot.width = 320;
-        shot.height = 240;
-        const c = shot.getContext('2d');
-        c.imageSmoothingEnabled = false;
-        c.drawImage(canvas, 0, 0, 320, 240);
-        shot.toBlob((blob) => {
-            if (!blob) return;
-            const link = document.createElement('a');
-            link.href = URL.createObjectURL(blob);
-            link.download = `velmora-${stamp()}.png`;
-            document.body.append(link);
-            link.click();
-            link.remove();
-            setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-        }, 'image/png');
+    // A file of the game's for the player (F12's screenshot), offered as a download.
+    function offerFile(name, bytes) {
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
+        link.download = name;
+        document.body.append(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(link.href), 10000);
     }
 
     // ---- Waiting for the next frame ----------------------------------------------------------
@@ -303,14 +305,14 @@
 
     // ---- Touch pad -----------------------------------------------------------------------------
 
-    let touchKeys = 0;
-    const padKeys = {};  // pointer id -> the keys its finger holds
+    // The touch pad holds raw keys, as the keyboard's keys it stands for would be held.
+    const padKeys = {};  // pointer id -> the raw keys its finger holds
 
-    function bit(key) { return 1 << key; }
-
-    function recountTouch() {
-        touchKeys = 0;
-        for (const id in padKeys) touchKeys |= padKeys[id];
+    function touchHolds(key) {
+        for (const id in padKeys) {
+            if (padKeys[id].includes(key)) return true;
+        }
+        return false;
     }
 
     // Eight ways, by the angle from the pad's centre; near the centre, none.
@@ -318,29 +320,26 @@
         const box = pad.getBoundingClientRect();
         const dx = event.clientX - (box.left + box.width / 2);
         const dy = event.clientY - (box.top + box.height / 2);
-        if (Math.hypot(dx, dy) < box.width * 0.15) return 0;
+        if (Math.hypot(dx, dy) < box.width * 0.15) return [];
         const sector = (Math.round(Math.atan2(dy, dx) / (Math.PI / 4)) + 8) % 8;
-        return [bit(KEY.RIGHT), bit(KEY.RIGHT) | bit(KEY.DOWN), bit(KEY.DOWN), bit(KEY.DOWN) | bit(KEY.LEFT),
-                bit(KEY.LEFT), bit(KEY.LEFT) | bit(KEY.UP), bit(KEY.UP), bit(KEY.UP) | bit(KEY.RIGHT)][sector];
+        return [[RAW.RIGHT], [RAW.RIGHT, RAW.DOWN], [RAW.DOWN], [RAW.DOWN, RAW.LEFT],
+                [RAW.LEFT], [RAW.LEFT, RAW.UP], [RAW.UP], [RAW.UP, RAW.RIGHT]][sector];
     }
 
     function holdControl(element, keysFor) {
         const release = (event) => {
             delete padKeys[event.pointerId];
-            recountTouch();
             element.classList.remove('held');
         };
         element.addEventListener('pointerdown', (event) => {
             event.preventDefault();
             element.setPointerCapture(event.pointerId);
             padKeys[event.pointerId] = keysFor(event);
-            recountTouch();
             element.classList.add('held');
         });
         element.addEventListener('pointermove', (event) => {
             if (!(event.pointerId in padKeys)) return;
             padKeys[event.pointerId] = keysFor(event);
-            recountTouch();
         });
         element.addEventListener('pointerup', release);
         element.addEventListener('pointercancel', release);
@@ -349,11 +348,11 @@
     function setUpTouch() {
         const pad = document.getElementById('pad');
         holdControl(pad, (event) => padDirection(pad, event));
-        holdControl(document.getElementById('button-a'), () => bit(KEY.Z));
-        holdControl(document.getElementById('button-b'), () => bit(KEY.X));
+        holdControl(document.getElementById('button-a'), () => [RAW.Z]);
+        holdControl(document.getElementById('button-b'), () => [RAW.X]);
         document.getElementById('button-pause').addEventListener('pointerdown', (event) => {
             event.preventDefault();
-            if (state === 'running') Module._WebPressKey(KEY.SPACE);
+            if (state === 'running') Module._WebPressKey(RAW.SPACE);
         });
         touch.addEventListener('contextmenu', (event) => event.preventDefault());
         const showTouch = () => {
@@ -431,10 +430,13 @@
     }
 
     window.VelmoraPage = {
-        openWindow, setTitle, showCursor, present, frameStarted, toggleFullscreen, saveScreenshot, sleepUntil,
-        openAudio, closeAudio, touchKeys: () => touchKeys, clockStart, displaySetting, debug, ended, noStorage,
-        userDataSaved, stats,
+        openWindow, setTitle, showCursor, outputSize, present, frameStarted, toggleFullscreen, offerFile, sleepUntil,
+        openAudio, closeAudio, touchHolds, clockStart, displaySetting, debug, ended, noStorage, userDataSaved, stats,
     };
+    // A new window size (or full screen) places the picture again.
+    window.addEventListener('resize', () => {
+        if (state === 'running') Module._WebWindowResized();
+    });
 
     // ---- Loading -------------------------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-#include "replay/fnv.h"
+#include "platform/port/fnv.h"
 
 uint64_t Fnv1a64(const void* data, size_t size, uint64_t hash) {
     const uint8_t* bytes = static_cast<const uint8_t*>(data);

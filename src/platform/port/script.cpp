@@ -1,10 +1,11 @@
-#include "replay/script.h"
+#include "platform/port/script.h"
 
 #include "platform/host/host.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <exception>
 
 const ScriptHeldKey ScriptHeldKeys[6] = {
     {SCRIPT_KEY_LEFT, KEY_LEFT, "left"}, {SCRIPT_KEY_RIGHT, KEY_RIGHT, "right"},
@@ -139,9 +140,21 @@ bool ParseJoy(std::string_view text, JoyReading* joy) {
     return true;
 }
 
+// The word in quotes, every byte outside printable ASCII (and the backslash and quote) written as \xHH,
+// so that a NUL cannot cut the message short and no control sequence reaches the terminal.
 std::string Quoted(std::string_view word) {
+    static const char HEX[] = "0123456789abcdef";
     std::string quoted = "'";
-    quoted += word;
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '\\' && c != '\'') {
+            quoted += c;
+        } else {
+            quoted += "\\x";
+            quoted += HEX[byte >> 4];
+            quoted += HEX[byte & 15];
+        }
+    }
     quoted += '\'';
     return quoted;
 }
@@ -222,9 +235,9 @@ bool ParseHash(std::string_view text, uint64_t* out) {
 
 // The recorder's comments about the recorded run (see script.h); other comments are left alone.
 void ParseNote(std::string_view comment, ReplayScript* script) {
-    constexpr std::string_view kRecord = "# Record.dat at the start: ";
-    if (comment.starts_with(kRecord)) {
-        std::string_view value = comment.substr(kRecord.size());
+    constexpr std::string_view RECORD = "# Record.dat at the start: ";
+    if (comment.starts_with(RECORD)) {
+        std::string_view value = comment.substr(RECORD.size());
         while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) {
             value.remove_suffix(1);
         }
@@ -268,51 +281,153 @@ const char* ScriptKeyName(KeyCode key) {
     return nullptr;
 }
 
-bool ParseScript(std::string_view text, ReplayScript* out, std::string* error) {
-    ReplayScript script;
-    size_t lineNo = 0;
-    while (!text.empty()) {
-        ++lineNo;
-        size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        size_t hash = line.find('#');
+namespace {
+
+// Reads a script piece by piece: whole lines are read as they come, the unfinished one is kept.
+class ScriptReader {
+public:
+    bool Feed(std::string_view text, std::string* error) {
+        while (!text.empty()) {
+            const size_t end = text.find('\n');
+            if (end == std::string_view::npos) {
+                if (partial_.size() + text.size() > SCRIPT_MAX_LINE_BYTES) {
+                    return Fail(lineNo_ + 1, "longer than " + std::to_string(SCRIPT_MAX_LINE_BYTES) + " bytes", error);
+                }
+                partial_.append(text);
+                return true;
+            }
+            std::string_view line = text.substr(0, end);
+            text.remove_prefix(end + 1);
+            if (!partial_.empty()) {
+                if (partial_.size() + line.size() > SCRIPT_MAX_LINE_BYTES) {
+                    return Fail(lineNo_ + 1, "longer than " + std::to_string(SCRIPT_MAX_LINE_BYTES) + " bytes", error);
+                }
+                partial_.append(line);
+                line = partial_;
+            }
+            const bool read = Line(line, error);
+            partial_.clear();
+            if (!read) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The last line, when the text does not end with a line end.
+    bool Finish(ReplayScript* out, std::string* error) {
+        if (!partial_.empty() && !Line(partial_, error)) {
+            return false;
+        }
+        *out = std::move(script_);
+        return true;
+    }
+
+private:
+    bool Line(std::string_view line, std::string* error) {
+        ++lineNo_;
+        if (line.size() > SCRIPT_MAX_LINE_BYTES) {
+            return Fail(lineNo_, "longer than " + std::to_string(SCRIPT_MAX_LINE_BYTES) + " bytes", error);
+        }
+        const size_t hash = line.find('#');
         if (hash != std::string_view::npos) {
-            ParseNote(line.substr(hash), &script);
+            ParseNote(line.substr(hash), &script_);
             line = line.substr(0, hash);
         }
         std::string why;
-        if (!ParseLine(line, &script, &why)) {
-            *error = "line " + std::to_string(lineNo) + ": " + why;
-            *out = ReplayScript();
-            return false;
+        if (!ParseLine(line, &script_, &why)) {
+            return Fail(lineNo_, why, error);
+        }
+        if (script_.spans.size() + script_.presses.size() + script_.checks.size() > SCRIPT_MAX_INSTRUCTIONS) {
+            return Fail(lineNo_,
+                        "more than " + std::to_string(SCRIPT_MAX_INSTRUCTIONS) +
+                            " counted lines, presses and frame checks, more than a replay takes",
+                        error);
+        }
+        return true;
+    }
+
+    static bool Fail(size_t lineNo, const std::string& why, std::string* error) {
+        *error = "line " + std::to_string(lineNo) + ": " + why;
+        return false;
+    }
+
+    ReplayScript script_;
+    size_t lineNo_ = 0;
+    std::string partial_;
+};
+
+// Closes the script file on every way out.
+struct OpenScript {
+    HostFile file = 0;
+    bool open = false;
+    ~OpenScript() {
+        if (open) {
+            HostClose(file);
         }
     }
-    *out = std::move(script);
-    return true;
+};
+
+}  // namespace
+
+bool ParseScript(std::string_view text, ReplayScript* out, std::string* error) {
+    *out = ReplayScript();
+    try {
+        ScriptReader reader;
+        return reader.Feed(text, error) && reader.Finish(out, error);
+    } catch (const std::exception&) {
+        *out = ReplayScript();
+        *error = "not enough memory to read the script";
+        return false;
+    }
 }
 
 bool LoadScript(const char* path, ReplayScript* out, std::string* error) {
-    std::FILE* file = HostOpenStream(path, "rb");
-    if (!file) {
-        *error = std::string("cannot open script ") + path;
+    *out = ReplayScript();
+    constexpr size_t PIECE_BYTES = 1 << 16;
+    try {
+        OpenScript script;
+        uint64_t size = 0;
+        std::string why;
+        if (HostOpenRead(path, &script.file, &size, &why) != HOST_OPEN_OK) {
+            *error = std::string("cannot open script ") + path + ": " + why;
+            return false;
+        }
+        script.open = true;
+        const std::string tooLarge =
+            "the script is larger than " + std::to_string(SCRIPT_MAX_BYTES >> 20) + " MB, the most a script may hold";
+        if (size > SCRIPT_MAX_BYTES) {
+            *error = tooLarge;
+            return false;
+        }
+        ScriptReader reader;
+        std::vector<uint8_t> piece(PIECE_BYTES);
+        uint64_t total = 0;
+        for (;;) {
+            const long long got = HostRead(script.file, piece.data(), piece.size(), &why);
+            if (got < 0) {
+                *error = std::string("cannot read script ") + path + ": " + why;
+                return false;
+            }
+            if (got == 0) {
+                break;
+            }
+            // The size was looked at when it was opened; a file that grows since is held to it too.
+            total += uint64_t(got);
+            if (total > SCRIPT_MAX_BYTES) {
+                *error = tooLarge;
+                return false;
+            }
+            if (!reader.Feed(std::string_view(reinterpret_cast<const char*>(piece.data()), size_t(got)), error)) {
+                return false;
+            }
+        }
+        return reader.Finish(out, error);
+    } catch (const std::exception&) {
         *out = ReplayScript();
+        *error = "not enough memory to read the script";
         return false;
     }
-    std::string text;
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, got);
-    }
-    bool readFailed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readFailed) {
-        *error = std::string("cannot read script ") + path;
-        *out = ReplayScript();
-        return false;
-    }
-    return ParseScript(text, out, error);
 }
 
 ScriptInput ScriptInputAt(const ReplayScript& script, uint64_t frame) {

@@ -5,41 +5,39 @@
 // held keys the game asked about and found down and the joystick reading it got; between frames, the
 // key-downs handed to the game (`press` lines). Equal frames in a row share one line. Comments say which
 // record file the run began with and which picture frame 1 and every 64th frame showed (the trace's
-// hashes), so that a replay can be checked against the run. A frame ends when a
-// new picture is shown, as in the replay tool, except a picture shown only to repaint an exposed window
-// (the replay never gets such a request, and the game read no input for it).
+// hashes), so that a replay can be checked against the run. Where a frame ends is the layer's one rule
+// (frames.cpp), the same for the playback and the replay tool.
 //
 // The file grows by whole lines and is written out every few seconds, so a crash keeps nearly all of
 // the run. It stays below a size limit: past it the recording stops, a comment says after which frame,
 // and the replay then ends there. A replay must start from the beginning (the seed), so the beginning
 // of a long run is what is kept.
+#include "platform/port/recorder.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
 #include <string>
 #include "platform/debug.h"
-#include "platform/sdl/sdl_device.h"
-#include "replay/fnv.h"
-#include "replay/screen.h"
-#include "replay/script.h"
+#include "platform/device.h"
+#include "platform/port/fnv.h"
+#include "platform/port/port_internal.h"
+#include "platform/port/screen_hash.h"
+#include "platform/port/script.h"
 
 namespace {
 
-constexpr const char* kFolder = "user_data";
-constexpr const char* kPath = "user_data/last-run.replay";
+constexpr const char* PATH = "user_data/last-run.replay";
 // Many hours of play: a key held down sends about 30 key-downs a second, some 20 bytes each.
-constexpr size_t kLimitBytes = 16u << 20;
+constexpr size_t LIMIT_BYTES = 16u << 20;
 // Room kept below the limit for the closing comments.
-constexpr size_t kClosingRoom = 512;
+constexpr size_t CLOSING_ROOM = 512;
 // Written out about every three seconds of play.
-constexpr uint64_t kFlushFrames = 256;
+constexpr uint64_t FLUSH_FRAMES = 256;
 // The picture of frame 1 and of every so many frames after it is noted, so a replay can be checked
 // against the run (velmora --replay stops where they differ).
-constexpr uint64_t kCheckFrames = 64;
+constexpr uint64_t CHECK_FRAMES = 64;
 // The most frames one script line may count.
-constexpr uint64_t kMostLineFrames = 1000000000ull;
+constexpr uint64_t MOST_LINE_FRAMES = 1000000000ull;
 
 struct FrameInput {
     uint32_t keys = 0;  // the script's SCRIPT_KEY_* bits of the held keys reported down
@@ -56,12 +54,10 @@ struct Recorder {
     std::FILE* file = nullptr;  // open while recording
     bool full = false;          // the size limit was reached: nothing more is added
     bool clockSeen = false;
-    std::string pending;       // lines not yet written out
-    size_t written = 0;        // bytes in the file
-    FrameInput current;        // this frame's answers so far
-    bool asked = false;        // the game read the keyboard or the joystick this frame
-    bool paintPosted = false;  // a repaint request went to the game since the last frame
-    FrameInput run;            // the frames counted but not yet written
+    std::string pending;  // lines not yet written out
+    size_t written = 0;   // bytes in the file
+    FrameInput current;   // this frame's answers so far
+    FrameInput run;       // the frames counted but not yet written
     uint64_t runLength = 0;
     uint64_t frames = 0;  // frames of the run so far
     uint64_t kept = 0;    // frames the written lines cover
@@ -69,6 +65,7 @@ struct Recorder {
 };
 
 Recorder Rec;
+bool Enabled = false;  // the program's entry asks for a recording; tests and the replay tool do not
 
 void Flush() {
     if (Rec.file == nullptr || Rec.pending.empty()) {
@@ -80,10 +77,13 @@ void Flush() {
     Rec.pending.clear();
     Rec.sinceFlush = 0;
     if (!ok) {
-        DebugOut((std::string("flight recorder: cannot write ") + kPath + ": " + std::strerror(errno)).c_str());
+        DebugOut((std::string("flight recorder: cannot write ") + PATH + ": " + std::strerror(errno)).c_str());
         std::fclose(Rec.file);
         Rec.file = nullptr;
+        return;
     }
+    // A device that keeps the player's files elsewhere too (the browser's store) keeps what is written.
+    DevFileReplaced(PATH);
 }
 
 // Adds a line unless the limit is reached; the first line that does not fit stops the recording.
@@ -91,7 +91,7 @@ bool Add(const std::string& line) {
     if (Rec.file == nullptr || Rec.full) {
         return false;
     }
-    if (Rec.written + Rec.pending.size() + line.size() + kClosingRoom > kLimitBytes) {
+    if (Rec.written + Rec.pending.size() + line.size() + CLOSING_ROOM > LIMIT_BYTES) {
         Rec.full = true;
         Rec.pending += "# The recording stops after frame " + std::to_string(Rec.kept) +
                        ": the file reached its size limit. A replay ends there.\n";
@@ -126,15 +126,13 @@ void CloseRun() {
 
 // "# frame N shows screen S palette P", with the hashes of the trace's `screen` and `palette` fields.
 void NoteShownPicture(uint64_t frame) {
-    std::vector<uint8_t> pixels;
-    int width = 0;
-    int height = 0;
+    uint8_t screen[SCREEN_WIDTH * SCREEN_HEIGHT];
     PalEntry palette[256];
-    if (!SdlShownPicture(&pixels, &width, &height, palette) || width != SCREEN_WIDTH || height != SCREEN_HEIGHT) {
+    if (!ShownScreen(screen, palette)) {
         return;
     }
     CloseRun();
-    Add("# frame " + std::to_string(frame) + " shows screen " + HashHex(ScreenHash(pixels.data())) + " palette " +
+    Add("# frame " + std::to_string(frame) + " shows screen " + HashHex(ScreenHash(screen)) + " palette " +
         HashHex(PaletteHash(palette)) + "\n");
 }
 
@@ -161,32 +159,23 @@ void NoteRecord() {
     Add("# Record.dat at the start: " + hex + "\n");
 }
 
-std::string LocalTime() {
-    const std::time_t now = std::time(nullptr);
-    const std::tm* local = std::localtime(&now);
-    char text[32] = "?";
-    if (local != nullptr) {
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
-    }
-    return text;
-}
-
 }  // namespace
 
-void SdlRecordStart() {
-    SdlRecordStop();
+void RecorderEnable(bool on) { Enabled = on; }
+
+void RecorderStart() {
+    RecorderStop();
     Rec = Recorder{};
     // Only a data folder has user_data/; anywhere else the game runs unrecorded.
-    std::error_code error;
-    if (!std::filesystem::is_directory(kFolder, error)) {
+    if (!Enabled || !UserDataExists()) {
         return;
     }
-    Rec.file = std::fopen(kPath, "wb");
+    Rec.file = std::fopen(PATH, "wb");
     if (Rec.file == nullptr) {
-        DebugOut((std::string("flight recorder: cannot create ") + kPath + ": " + std::strerror(errno)).c_str());
+        DebugOut((std::string("flight recorder: cannot create ") + PATH + ": " + std::strerror(errno)).c_str());
         return;
     }
-    Add("# Velmora flight recorder: the last run of the game, started " + LocalTime() +
+    Add("# Velmora flight recorder: the last run of the game, started " + LocalTimeText("%Y-%m-%d %H:%M:%S", "?") +
         ".\n"
         "# Replay it on a copy of the data folder as it was when the run started:\n"
         "#   velmora-replay --data COPY --input last-run.replay --trace trace.jsonl\n"
@@ -197,7 +186,7 @@ void SdlRecordStart() {
     Flush();
 }
 
-void SdlRecordStop() {
+void RecorderStop() {
     if (Rec.file == nullptr) {
         return;
     }
@@ -206,12 +195,12 @@ void SdlRecordStop() {
     Rec.pending += "# The run ended after frame " + std::to_string(Rec.frames) + ".\n";
     Flush();
     if (Rec.file != nullptr && std::fclose(Rec.file) != 0) {
-        DebugOut((std::string("flight recorder: cannot write ") + kPath).c_str());
+        DebugOut((std::string("flight recorder: cannot write ") + PATH).c_str());
     }
     Rec.file = nullptr;
 }
 
-void SdlRecordClock(uint32_t now) {
+void RecorderClock(uint32_t now) {
     if (Rec.file == nullptr || Rec.clockSeen) {
         return;
     }
@@ -219,7 +208,7 @@ void SdlRecordClock(uint32_t now) {
     Add("clock " + std::to_string(now) + "\n");
 }
 
-void SdlRecordKey(KeyCode key, bool down) {
+void RecorderKey(KeyCode key, bool down) {
     const ScriptHeldKey* held = nullptr;
     for (const ScriptHeldKey& known : ScriptHeldKeys) {
         if (known.key == key) {
@@ -229,22 +218,20 @@ void SdlRecordKey(KeyCode key, bool down) {
     if (Rec.file == nullptr || held == nullptr) {
         return;
     }
-    Rec.asked = true;
     if (down) {
         Rec.current.keys |= held->bit;
     }
 }
 
-void SdlRecordJoystick(bool present, const JoyReading& reading) {
+void RecorderJoystick(bool present, const JoyReading& reading) {
     if (Rec.file == nullptr) {
         return;
     }
-    Rec.asked = true;
     Rec.current.joystick = present;
     Rec.current.joy = present ? reading : JoyReading{};
 }
 
-void SdlRecordPress(KeyCode key) {
+void RecorderPress(KeyCode key) {
     const char* name = ScriptKeyName(key);
     if (Rec.file == nullptr || name == nullptr) {
         return;
@@ -253,20 +240,12 @@ void SdlRecordPress(KeyCode key) {
     Add(std::string("press ") + name + "\n");
 }
 
-void SdlRecordPaint() { Rec.paintPosted = true; }
-
-void SdlRecordFrameEnd() {
-    SdlPlaybackFrameEnd();
+void RecorderFrameEnd() {
     if (Rec.file == nullptr) {
         return;
     }
-    const bool repaintOnly = !Rec.asked && Rec.paintPosted;
-    Rec.paintPosted = false;
-    if (repaintOnly) {
-        return;
-    }
     ++Rec.frames;
-    if (Rec.runLength > 0 && Rec.runLength < kMostLineFrames && Same(Rec.run, Rec.current)) {
+    if (Rec.runLength > 0 && Rec.runLength < MOST_LINE_FRAMES && Same(Rec.run, Rec.current)) {
         ++Rec.runLength;
     } else {
         CloseRun();
@@ -274,20 +253,19 @@ void SdlRecordFrameEnd() {
         Rec.runLength = 1;
     }
     Rec.current = FrameInput{};
-    Rec.asked = false;
     // A frame ends as its picture starts to be shown: the window still shows the frame before.
     const uint64_t before = Rec.frames - 1;
-    if (before == 1 || (before > 0 && before % kCheckFrames == 0)) {
+    if (before == 1 || (before > 0 && before % CHECK_FRAMES == 0)) {
         NoteShownPicture(before);
     }
-    if (++Rec.sinceFlush >= kFlushFrames) {
+    if (++Rec.sinceFlush >= FLUSH_FRAMES) {
         Flush();
     }
 }
 
-uint64_t SdlRecordFrames() { return Rec.frames; }
+uint64_t RecorderFrames() { return Rec.frames; }
 
-void SdlRecordNote(const std::string& text) {
+void RecorderNote(const std::string& text) {
     if (Rec.file == nullptr) {
         return;
     }

@@ -1,12 +1,12 @@
 // The player's scaling choice is kept in user_data/scaling.txt, a file of the port's own: read when the
 // display opens, written when F10 switches it, and only where user_data/ exists. A file that is not a
-// choice leaves the picture filling the screen.
+// choice leaves the picture filling the screen. (That F10 switches it, in the layer's input tests.)
+#include "platform/port/scaling.h"
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include "platform/sdl/sdl_present.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -18,7 +18,7 @@ std::string ReadAll(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(SdlScaleChoice, TheFileHoldsOneWordAndALineEnd) {
+TEST(ScalingChoice, TheFileHoldsOneWordAndALineEnd) {
     struct Case {
         std::string text;
         bool valid;
@@ -39,17 +39,17 @@ TEST(SdlScaleChoice, TheFileHoldsOneWordAndALineEnd) {
     };
     for (const Case& c : cases) {
         bool whole = !c.whole;
-        EXPECT_EQ(SdlParseScaleChoice(c.text, &whole), c.valid) << '"' << c.text << '"';
+        EXPECT_EQ(ScalingParseChoice(c.text, &whole), c.valid) << '"' << c.text << '"';
         if (c.valid) {
             EXPECT_EQ(whole, c.whole) << '"' << c.text << '"';
-            EXPECT_TRUE(SdlParseScaleChoice(SdlScaleChoiceText(whole), &whole)) << "the writer's own text";
+            EXPECT_TRUE(ScalingParseChoice(ScalingChoiceText(whole), &whole)) << "the writer's own text";
         }
     }
 }
 
 // Whatever is found in the file's place, the display opens; only a choice turns whole-number scaling on.
-TEST(SdlScaleChoice, DamagedOrMissingFilesLeaveTheDefault) {
-    velmora_test::WorkingFolder folder("velmora-sdl-scale-choice");
+TEST(ScalingChoice, DamagedOrMissingFilesLeaveTheDefault) {
+    velmora_test::WorkingFolder folder("velmora-scale-choice");
     struct Case {
         const char* what;
         std::string content;  // empty with folderInstead: a folder where the file should be
@@ -71,35 +71,35 @@ TEST(SdlScaleChoice, DamagedOrMissingFilesLeaveTheDefault) {
         } else {
             std::ofstream("user_data/scaling.txt", std::ios::binary) << c.content;
         }
-        SdlLoadScaleChoice();
-        EXPECT_EQ(SdlWholeScale(), c.whole) << c.what;
+        ScalingLoad();
+        EXPECT_EQ(ScalingWhole(), c.whole) << c.what;
     }
     fs::remove_all("user_data/scaling.txt");
-    SdlLoadScaleChoice();
-    EXPECT_FALSE(SdlWholeScale()) << "no file";
+    ScalingLoad();
+    EXPECT_FALSE(ScalingWhole()) << "no file";
 }
 
-TEST(SdlScaleChoice, SwitchingKeepsTheChoiceOnlyWhereUserDataExists) {
+TEST(ScalingChoice, SwitchingKeepsTheChoiceOnlyWhereUserDataExists) {
     {
-        velmora_test::WorkingFolder folder("velmora-sdl-scale-kept");
-        SdlLoadScaleChoice();
-        SdlToggleWholeScale();
-        EXPECT_TRUE(SdlWholeScale());
+        velmora_test::WorkingFolder folder("velmora-scale-kept");
+        ScalingLoad();
+        ScalingToggle();
+        EXPECT_TRUE(ScalingWhole());
         EXPECT_EQ(ReadAll("user_data/scaling.txt"), "whole\n");
-        SdlLoadScaleChoice();
-        EXPECT_TRUE(SdlWholeScale()) << "the next run starts with the choice";
-        SdlToggleWholeScale();
+        ScalingLoad();
+        EXPECT_TRUE(ScalingWhole()) << "the next run starts with the choice";
+        ScalingToggle();
         EXPECT_EQ(ReadAll("user_data/scaling.txt"), "fill\n");
         EXPECT_EQ(std::distance(fs::directory_iterator("user_data"), fs::directory_iterator()), 1)
             << "a temporary file was left behind";
     }
-    velmora_test::WorkingFolder folder("velmora-sdl-scale-run", false);
-    SdlLoadScaleChoice();
-    SdlToggleWholeScale();
-    EXPECT_TRUE(SdlWholeScale()) << "the choice holds for the run";
+    velmora_test::WorkingFolder folder("velmora-scale-run", false);
+    ScalingLoad();
+    ScalingToggle();
+    EXPECT_TRUE(ScalingWhole()) << "the choice holds for the run";
     EXPECT_FALSE(fs::exists("user_data")) << "user_data/ was made";
-    SdlToggleWholeScale();
-    EXPECT_FALSE(SdlWholeScale());
+    ScalingToggle();
+    EXPECT_FALSE(ScalingWhole());
 }
 
 }  // namespace

@@ -1,33 +1,28 @@
 // The player's choice of whole-number scaling, switched with F10 and kept in user_data/scaling.txt, a
 // file of this port's own beside the record (Setting.ini keeps its one value). Like the record, it is
 // only written where user_data/ exists: the port never makes that folder.
-#include <sys/stat.h>
+#include "platform/port/scaling.h"
+
 #include <cstdio>
 #include <string>
+
 #include "platform/debug.h"
 #include "platform/files.h"
-#include "platform/sdl/sdl_device.h"
-#include "platform/sdl/sdl_present.h"
+#include "platform/port/port_internal.h"
 
 namespace {
 
-constexpr const char* kFolder = "user_data";
-constexpr const char* kFile = "user_data/scaling.txt";
+constexpr const char* FILE_PATH = "user_data/scaling.txt";
 // The file holds one short word; anything longer is not ours.
-constexpr size_t kMostBytes = 64;
+constexpr size_t MOST_BYTES = 64;
 
 bool WholeScale;
 
-bool FolderExists(const char* path) {
-    struct stat st {};
-    return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 }  // namespace
 
-std::string SdlScaleChoiceText(bool wholeScale) { return wholeScale ? "whole\n" : "fill\n"; }
+std::string ScalingChoiceText(bool wholeScale) { return wholeScale ? "whole\n" : "fill\n"; }
 
-bool SdlParseScaleChoice(const std::string& text, bool* wholeScale) {
+bool ScalingParseChoice(const std::string& text, bool* wholeScale) {
     std::string word = text;
     // One line end is allowed after the word, as an editor leaves it.
     if (word.ends_with("\r\n")) {
@@ -42,38 +37,35 @@ bool SdlParseScaleChoice(const std::string& text, bool* wholeScale) {
     return false;
 }
 
-bool SdlWholeScale() { return WholeScale; }
+bool ScalingWhole() { return WholeScale; }
 
-void SdlLoadScaleChoice() {
+void ScalingLoad() {
     WholeScale = false;
-    FILE* file = std::fopen(kFile, "rb");
+    FILE* file = std::fopen(FILE_PATH, "rb");
     if (file == nullptr) {
         return;  // no choice made yet, or no user_data/: the default
     }
-    char bytes[kMostBytes + 1];
+    char bytes[MOST_BYTES + 1];
     const size_t got = std::fread(bytes, 1, sizeof bytes, file);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     bool whole = false;
-    if (failed || got > kMostBytes || !SdlParseScaleChoice(std::string(bytes, got), &whole)) {
+    if (failed || got > MOST_BYTES || !ScalingParseChoice(std::string(bytes, got), &whole)) {
         DebugOut("user_data/scaling.txt is not a scaling choice; the picture fills the screen at 4:3");
         return;
     }
     WholeScale = whole;
 }
 
-void SdlSetWholeScale(bool wholeScale) {
-    WholeScale = wholeScale;
-    SdlRedraw();
-}
+void ScalingSet(bool wholeScale) { WholeScale = wholeScale; }
 
-void SdlToggleWholeScale() {
-    SdlSetWholeScale(!WholeScale);
-    if (!FolderExists(kFolder)) {
+void ScalingToggle() {
+    WholeScale = !WholeScale;
+    if (!UserDataExists()) {
         return;  // no user_data/: the choice lasts for this run
     }
-    const std::string text = SdlScaleChoiceText(WholeScale);
-    if (!FileWriteReplace(kFile, text.data(), text.size())) {
+    const std::string text = ScalingChoiceText(WholeScale);
+    if (!FileWriteReplace(FILE_PATH, text.data(), text.size())) {
         DebugOut("user_data/scaling.txt could not be written; the scaling choice lasts for this run");
     }
 }

@@ -1,5 +1,8 @@
-// The game program's entry on the desktop: the command line, the folder the game runs in, and a failure
-// told in plain words, on standard error and, in a desktop session, in a message box.
+// The program around the game, the same for every entry (the desktop's and Windows' main, the browser's):
+// the command line, the folder the game runs in and the user-data rules, and a failure told in plain
+// words, on standard error and in the way the entry shows the player a message. Each entry gives only
+// what differs (a ProgramFrame).
+#include "platform/port/program.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +13,11 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
-#include "platform/entry.h"
 #include "platform/host/host.h"
+#include "platform/port/playback.h"
+#include "platform/port/port_internal.h"
+#include "platform/port/recorder.h"
 #include "platform/report.h"
-#include "platform/sdl/sdl_device.h"
 
 #ifndef VELMORA_VERSION
 #define VELMORA_VERSION "unknown"
@@ -39,7 +43,7 @@ struct OptionRow {
     void (*take)(ProgramOptions* options, const char* value);
 };
 
-const OptionRow kOptions[] = {
+const OptionRow OPTIONS[] = {
     {"--help", "-h", nullptr, "show this text and exit",
      [](ProgramOptions* options, const char*) { options->help = true; }},
     {"--version", nullptr, nullptr, "show the version and exit",
@@ -52,7 +56,7 @@ const OptionRow kOptions[] = {
 };
 
 const OptionRow* FindOption(std::string_view name) {
-    for (const OptionRow& row : kOptions) {
+    for (const OptionRow& row : OPTIONS) {
         if (name == row.name || (row.alias != nullptr && name == row.alias)) {
             return &row;
         }
@@ -99,15 +103,10 @@ bool ParseOptions(const std::vector<std::string>& argv, ProgramOptions* options,
 
 std::string Usage() {
     std::string usage = "Usage: velmora";
-    for (const OptionRow& row : kOptions) {
+    for (const OptionRow& row : OPTIONS) {
         usage += std::string(" [") + row.name + (row.value != nullptr ? std::string(" ") + row.value : "") + "]";
     }
     return usage + "\n";
-}
-
-bool EnvironmentSays(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != 0 && std::strcmp(value, "0") != 0;
 }
 
 // Whether `folder` holds the game's data: its pictures, sounds and stages.
@@ -127,21 +126,9 @@ std::string WorkingFolder() {
     return error ? std::string("(unknown)") : HostPathText(folder);
 }
 
-// The folder that holds the program; empty when the system does not say.
-std::string ProgramFolder() {
-    char* base = SDL_GetBasePath();
-    std::string folder = base != nullptr ? base : "";
-    SDL_free(base);
-    // The separator at its end goes, except the one of a root ("/", "C:\\").
-    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\') && folder[folder.size() - 2] != ':') {
-        folder.pop_back();
-    }
-    return folder;
-}
-
-std::string Help() {
+std::string Help(const ProgramFrame& frame) {
     const std::string here = WorkingFolder();
-    const std::string program = ProgramFolder();
+    const std::string& program = frame.programFolder;
     auto holds = [](const std::string& folder) {
         return !folder.empty() && HoldsGameData(folder) ? "holds the data" : "no data";
     };
@@ -150,7 +137,7 @@ std::string Help() {
         ": a small dark action game. Walk a stage that wraps around at its edges\n"
         "by the light of your lamp, open a hundred chests looking for the exit, and flee the ghosts.\n\n" +
         Usage() + "\nOptions:\n";
-    for (const OptionRow& row : kOptions) {
+    for (const OptionRow& row : OPTIONS) {
         std::string left = std::string(row.name) + (row.alias != nullptr ? std::string(", ") + row.alias : "") +
                            (row.value != nullptr ? std::string(" ") + row.value : "");
         left.resize(std::max<size_t>(left.size() + 2, 28), ' ');
@@ -188,39 +175,29 @@ std::string Help() {
         "  user_data/screenshots/      the screenshots of F12\n"
         "  user_data/last-run.replay   the keys of the last run, for velmora-replay\n"
         "  user_data/scaling.txt       F10's choice: whole or fill\n"
-        "\n"
-        "Environment:\n"
-        "  VELMORA_DEBUG=1             print the game's own debug texts as they come\n"
-        "  VELMORA_NO_MESSAGE_BOX=1    tell a failure on standard error only, never in a message box\n"
-        "  VELMORA_PRESENT=texture|surface\n"
-        "                              how the picture reaches the window: scaled by the graphics card\n"
-        "                              from a texture, or by the game into the window (the choice where\n"
-        "                              OpenGL runs on the processor)\n"
-        "  DISPLAY, WAYLAND_DISPLAY    the desktop session; with one, a failure is also shown in a box\n"
-        "  SDL_AUDIODRIVER, SDL_VIDEODRIVER\n"
-        "                              SDL's sound and video drivers; with no sound output the\n"
-        "                              game plays silently\n"
-        "\n"
+        "\n";
+    if (!frame.helpEnvironment.empty()) {
+        help += "Environment:\n" + frame.helpEnvironment + "\n";
+    }
+    help +=
         "Exit status: 0 after a normal close, 1 when the game could not start or had to stop, 2 for a\n"
         "command line it does not understand.\n";
     return help;
 }
 
-std::string Version() {
-    SDL_version sdl;
-    SDL_GetVersion(&sdl);
-    return "Velmora " VELMORA_VERSION " (SDL " + std::to_string(sdl.major) + "." + std::to_string(sdl.minor) + "." +
-           std::to_string(sdl.patch) + ")\n";
+std::string Version(const ProgramFrame& frame) {
+    return "Velmora " VELMORA_VERSION + (frame.versionDetail.empty() ? "" : " (" + frame.versionDetail + ")") + "\n";
 }
 
 // Makes the folder that holds the game's data the working directory: the working folder itself when it
-// holds the data, else the program's folder. False with a plain line when neither does.
-bool EnterDataFolder(std::string* problem) {
+// holds the data (where the entry looks there), else the program's folder. False with a plain line when
+// neither does.
+bool EnterDataFolder(const ProgramFrame& frame, std::string* problem) {
     const std::string here = WorkingFolder();
-    if (HoldsGameData(here)) {
+    if (frame.searchWorkingFolder && HoldsGameData(here)) {
         return true;
     }
-    const std::string program = ProgramFolder();
+    const std::string& program = frame.programFolder;
     if (!program.empty() && HoldsGameData(program)) {
         std::error_code error;
         fs::current_path(HostPath(program), error);
@@ -229,6 +206,11 @@ bool EnterDataFolder(std::string* problem) {
         }
         *problem = "Velmora could not start: its data lies beside the program in " + program +
                    ", but that folder cannot be entered (" + error.message() + ").";
+        return false;
+    }
+    if (!frame.searchWorkingFolder) {
+        *problem = "Velmora could not start: its data (the folders bmp, wave and data) is missing from " +
+                   (program.empty() ? "(unknown)" : program) + ".";
         return false;
     }
     *problem =
@@ -267,11 +249,11 @@ std::string Wrapped(const std::string& text, size_t width) {
     return out;
 }
 
-// A failure, told on standard error (the plain line, then the game's own texts that led to it) and, in a
-// desktop session, in a message box that waits for the player.
-void TellFailure(const std::string& line) {
-    // With VELMORA_DEBUG the texts were already printed as they came.
-    const std::vector<std::string> trail = SdlDebugEcho() ? std::vector<std::string>() : SdlDebugTrail();
+// A failure, told on standard error (the plain line, then the game's own texts that led to it) and to
+// the player as the entry shows messages (a desktop's message box that waits for the player, the page).
+void TellFailure(const ProgramFrame& frame, const std::string& line) {
+    // Where every debug text was printed as it came (VELMORA_DEBUG), they are not printed again.
+    const std::vector<std::string> trail = frame.debugEchoed ? std::vector<std::string>() : DebugTrail();
     std::string details;
     for (const std::string& text : trail) {
         details += "  " + text + "\n";
@@ -283,47 +265,57 @@ void TellFailure(const std::string& line) {
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
 
-    if (HostDesktopSession() && !EnvironmentSays("VELMORA_NO_MESSAGE_BOX")) {
-        std::string box = Wrapped(line, 72);
-        if (!details.empty()) {
-            box += "\n\nWhat the game reported:\n" + details;
-        }
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Velmora error", box.c_str(), nullptr);
+    std::string box = Wrapped(line, 72);
+    if (!details.empty()) {
+        box += "\n\nWhat the game reported:\n" + details;
     }
+    frame.tellPlayer(line, box);
 }
 
 }  // namespace
 
-int PlatformMain(int argc, char** argv, int (*game)()) {
+bool ProgramStart(int argc, char** argv, const ProgramFrame& frame, int* exitStatus) {
     ProgramOptions options;
     std::string problem;
     if (!ParseOptions(HostArguments(argc, argv), &options, &problem)) {
         std::fprintf(stderr, "velmora: %s\n%sTry velmora --help for more.\n", problem.c_str(), Usage().c_str());
-        return 2;
+        *exitStatus = 2;
+        return false;
     }
     if (options.help) {
-        std::fputs(Help().c_str(), stdout);
-        return 0;
+        std::fputs(Help(frame).c_str(), stdout);
+        *exitStatus = 0;
+        return false;
     }
     if (options.version) {
-        std::fputs(Version().c_str(), stdout);
-        return 0;
+        std::fputs(Version(frame).c_str(), stdout);
+        *exitStatus = 0;
+        return false;
     }
-    if (options.replay && !SdlPlaybackLoad(options.replay->c_str(), &problem)) {
+    if (options.replay && !WatchLoad(options.replay->c_str(), &problem)) {
         std::fprintf(stderr, "velmora: %s\n", problem.c_str());
-        return 2;
+        *exitStatus = 2;
+        return false;
     }
-    if (!EnterDataFolder(&problem) || (options.replay && !SdlPlaybackBegin(&problem))) {
-        TellFailure(problem);
-        return 1;
+    if (!EnterDataFolder(frame, &problem) || (options.replay && !WatchBegin(&problem))) {
+        TellFailure(frame, problem);
+        *exitStatus = 1;
+        return false;
     }
-    int status = game();
+    // The player's own runs are recorded; watching a recording is not one.
+    RecorderEnable(!options.replay);
+    return true;
+}
+
+int ProgramEnd(int status, const ProgramFrame& frame) {
     if (status != 0) {
-        TellFailure(ReportExplain());
+        TellFailure(frame, ReportExplain());
     }
-    status = SdlPlaybackEnd(status, &problem);
+    std::string problem;
+    status = WatchEnd(status, &problem);
     if (!problem.empty()) {
-        TellFailure(problem);
+        TellFailure(frame, problem);
     }
+    RecorderEnable(false);
     return status;
 }

@@ -78,10 +78,18 @@ struct ScriptInput {
     JoyReading joy;
 };
 
+// What a script may hold, far more than hours of play take (the flight recorder stops at 16 MB): the
+// file, one line of it, and the counted lines, presses and frame checks together.
+constexpr uint64_t SCRIPT_MAX_BYTES = 256ull << 20;
+constexpr size_t SCRIPT_MAX_LINE_BYTES = 1 << 16;
+constexpr size_t SCRIPT_MAX_INSTRUCTIONS = 1 << 23;
+
 // Reads a whole script. On a bad line answers false with `error` naming the line ("line 3: ...") and
-// leaves *out empty.
+// leaves *out empty; a word the reader does not know is quoted with every unprintable byte as \xHH.
+// Nothing is thrown: running out of memory is an error like the others.
 bool ParseScript(std::string_view text, ReplayScript* out, std::string* error);
-// Reads the script file at `path`; a missing file is an error too.
+// Reads the script file at `path` in pieces. A missing file, anything but a plain file (a folder, a
+// pipe, a device: refused without waiting) and a file past SCRIPT_MAX_BYTES are errors too.
 bool LoadScript(const char* path, ReplayScript* out, std::string* error);
 
 // The input of frame `frame` (from 1): the span that covers it, or nothing held past the end.

@@ -1,0 +1,67 @@
+// What the files of the port layer share among themselves. Only src/platform/port/ includes this.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/port/port.h"
+#include "platform/port/screen_hash.h"
+#include "platform/types.h"
+
+// ---- frames.cpp: where a frame of the game ends --------------------------------------------------------
+// A frame ends when a new picture is shown, except a picture shown only to repaint an uncovered window
+// (the game read no input for it, and a replay never gets such a request).
+void FramesAsked();        // KeyIsDown or JoyRead was asked in this frame
+void FramesPaintPosted();  // a repaint request went to the game
+void FramesShown();        // a new picture is about to be shown: the frame before it ends
+void FramesReset();
+
+// ---- activity.cpp: whether the game may run --------------------------------------------------------
+// The game runs while its window has the keyboard, the playback is not paused and no port screen is
+// open. Each change tells the game with an MSG_ACTIVATEAPP whose flag says whether it may run now.
+void ActivityFocus(bool focused);
+void ActivityPause(bool paused);
+void ActivityScreen(bool open);
+void ActivityReset();
+
+// ---- shown.cpp: the last shown frame, as the game drew it -------------------------------------------
+// Keeps a shown surface and its palette; newFrame counts it.
+void ShownKeep(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256], bool newFrame);
+// Whether the frame kept is on a display now (false before the first present and after the display
+// closed); the screenshot, the recorder and the playback take only such a picture.
+bool ShownOnDisplay();
+void ShownDisplayClosed();
+// The 320x240 logical screen of the frame on the display and its palette; false when there is none.
+bool ShownScreen(uint8_t screen[SCREEN_WIDTH * SCREEN_HEIGHT], PalEntry palette[256]);
+void ShownReset();
+
+// ---- picture.cpp: the step between the game's picture and the device ----------------------------------
+// The overlay step: while one is set, every picture handed to the device is a copy of the game's,
+// drawn over by it (a port screen). The game's 8-bit frame, the screenshots and the replays never see it.
+using PictureOverlay = void (*)(uint32_t* pixels, int width, int height, const PortPixelFormat& format, void* context);
+void PictureSetOverlay(PictureOverlay overlay, void* context);
+// The display closed: nothing is shown any more (PortRedraw shows black until the next frame).
+void PictureForget();
+void PictureReset();
+
+// ---- input.cpp: the key path -------------------------------------------------------------------------
+// The key taker: while one is set, every key-down goes to it first and none reaches the game (its held
+// keys read as up); a key it does not take may still be one of the layer's own (F10, F11, F12).
+using InputKeyTaker = bool (*)(RawKey key, bool repeat, void* context);
+void InputSetKeyTaker(InputKeyTaker taker, void* context);
+void InputReset();
+
+// ---- screens.cpp --------------------------------------------------------------------------------------
+void ScreensReset();
+
+// ---- debug.cpp: the last few debug texts, oldest first, for the report of a failure -------------------
+std::vector<std::string> DebugTrail();
+void DebugReset();
+
+// ---- user_data.cpp -----------------------------------------------------------------------------------
+// Whether the working folder has user_data/: the port writes its files (the flight recorder's, the
+// scaling choice, the screenshots) only where the game keeps its record, and never makes that folder.
+bool UserDataExists();
+// The local date and time in strftime's `format` (the screenshots' names, the recorder's first line);
+// `unknown` where the system cannot say.
+std::string LocalTimeText(const char* format, const char* unknown);

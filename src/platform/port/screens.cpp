@@ -1,0 +1,51 @@
+// The port's own screens, on the layer's two hooks: the overlay step between the game's picture and the
+// device (picture.cpp) and the key taker in front of the bindings (input.cpp).
+#include "platform/port/screens.h"
+
+#include "platform/port/port_internal.h"
+
+namespace {
+
+PortScreen Current = {};
+bool Open = false;
+
+void Draw(uint32_t* pixels, int width, int height, const PortPixelFormat& format, void*) {
+    if (Current.draw != nullptr) Current.draw(pixels, width, height, format, Current.context);
+}
+
+bool TakeKey(RawKey key, bool repeat, void*) {
+    return Current.key != nullptr && Current.key(key, repeat, Current.context);
+}
+
+}  // namespace
+
+void PortScreenOpen(const PortScreen& screen) {
+    const bool wasOpen = Open;
+    Current = screen;
+    Open = true;
+    PictureSetOverlay(Draw, nullptr);
+    InputSetKeyTaker(TakeKey, nullptr);
+    if (!wasOpen) ActivityScreen(true);
+    PortRedraw();
+}
+
+void PortScreenClose() {
+    if (!Open) return;
+    Open = false;
+    Current = PortScreen{};
+    PictureSetOverlay(nullptr, nullptr);
+    InputSetKeyTaker(nullptr, nullptr);
+    ActivityScreen(false);
+    PortRedraw();
+}
+
+bool PortScreenShown() { return Open; }
+
+void PortScreenRedraw() {
+    if (Open) PortRedraw();
+}
+
+void ScreensReset() {
+    Open = false;
+    Current = PortScreen{};
+}

@@ -1,0 +1,28 @@
+// A place for the port's own screens (the options screen and the pause sign that the port's options
+// will bring): drawn over the picture the device shows, never into the game's 8-bit one, so that
+// screenshots, the trace and the replays never show them; and given the keys while open, none of which
+// reaches the game. While one is open the game stands still, as when its window is in the background.
+#pragma once
+#include <cstdint>
+
+#include "platform/port/port.h"
+
+struct PortScreen {
+    // Draws the screen over `pixels`, a copy of the game's picture: width x height pixels of the
+    // device's format (rows `width` apart). Called for every picture handed to the device while the
+    // screen is open.
+    void (*draw)(uint32_t* pixels, int width, int height, const PortPixelFormat& format, void* context);
+    // A key-down while the screen is open: true when the screen took it. A key it leaves may still be
+    // one of the layer's own (F10, F11, Alt+Enter, F12); the game gets none.
+    bool (*key)(RawKey key, bool repeat, void* context);
+    void* context;
+};
+
+// Opens the screen (a second one replaces the first): the game is told to stand still, its held keys
+// read as up, and the picture is shown again with the screen over it.
+void PortScreenOpen(const PortScreen& screen);
+// Closes it: the game may run again (where its window has the keyboard), the picture shown without it.
+void PortScreenClose();
+bool PortScreenShown();
+// The open screen's drawing changed (a choice moved): the picture is shown again.
+void PortScreenRedraw();

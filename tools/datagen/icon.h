@@ -1,0 +1,17 @@
+// The game's icon, made from its own pictures: the lamp-bearer standing on a disc of lit floor, as the
+// play view shows him. Every size is drawn pixel for pixel at a whole-number scale of the game's art.
+#pragma once
+
+#include <filesystem>
+
+#include "image.h"
+
+// The sizes of the desktop's icon theme, in pixels.
+constexpr int ICON_SIZES[] = {16, 32, 48, 64, 128, 256};
+
+// The icon at one of ICON_SIZES, square, index 0 transparent.
+Image DrawIconAt(int size);
+
+// Writes DIR/NxN/apps/velmora.png for every size of ICON_SIZES (the layout of an icon theme such as
+// hicolor); false with a message when a file cannot be written.
+bool WriteIconTheme(const std::filesystem::path& dir);
