@@ -151,4 +151,23 @@ TEST_F(Playback, TheFirstNotedPictureThatDiffersEndsIt) {
     EXPECT_EQ(got.back().key, KEY_ESCAPE);
 }
 
+TEST_F(Playback, NotedPicturesOutOfOrderAreAllChecked) {
+    // The note of frame 3 (the same as shown) stands before the note of frame 1 (another picture).
+    const std::vector<uint8_t> three(320 * 240, 3);
+    const std::vector<uint8_t> nine(320 * 240, 9);
+    const std::string palette = HashHex(PaletteHash(palette_));
+    const std::string text = "# frame 3 shows screen " + HashHex(ScreenHash(three.data())) + " palette " + palette +
+                             "\n# frame 1 shows screen " + HashHex(ScreenHash(nine.data())) + " palette " + palette +
+                             "\n5\n";
+    ReplayScript script = Script(text);
+    std::string error;
+    ASSERT_TRUE(ScriptOrderChecks(&script, &error)) << error;
+    PlaybackStart(script, PlaybackSettings{false, true, true});
+    Frame(1);
+    Frame(2);
+    const PlaybackOutcome outcome = PlaybackResult();
+    EXPECT_EQ(outcome.differsAt, 1u) << "frame 1's note was passed over";
+    EXPECT_TRUE(outcome.ended);
+}
+
 }  // namespace
