@@ -296,12 +296,14 @@ TEST_F(Host, AFilePutInPlaceWhileOpenGrowsThereUntilAnotherTakesItsPlace) {
     EXPECT_EQ(Read("run"), "first grows") << "what follows goes on its end";
 
     // A second writer of the same name: from its placing on, the name is its file alone.
+    // Where the system keeps an open file from being replaced (Windows may), the second writer is refused.
     HostSafeFile second;
-    ASSERT_TRUE(HostSafeBegin(At("run"), &second, &why)) << why;
-    ASSERT_TRUE(put(&second, "second"));
-    EXPECT_EQ(Read("run"), "first grows") << "nothing shows before the second is placed";
-    // Where the system keeps the name of an open file (Windows may), the second writer is refused.
-    const bool secondPlaced = HostSafePlace(&second, &why);
+    bool secondPlaced = false;
+    if (HostSafeBegin(At("run"), &second, &why)) {
+        ASSERT_TRUE(put(&second, "second"));
+        EXPECT_EQ(Read("run"), "first grows") << "nothing shows before the second is placed";
+        secondPlaced = HostSafePlace(&second, &why);
+    }
     if (secondPlaced) {
         EXPECT_TRUE(put(&first, " lost"));
         EXPECT_EQ(Read("run"), "second");

@@ -177,9 +177,9 @@ bool HostCreateTemp(const std::string& path, const HostKeep& keep, HostFile* fil
         const std::string temp = path + ".tmp" + suffix;
         std::wstring wide;
         if (!Widen(temp, &wide)) return false;
-        // Nobody else reads or writes it; it may be renamed while open (HostSafePlace).
-        const HANDLE handle =
-            CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, DWORD(keep.bits), nullptr);
+        // Others may read it but not write it, and it may be renamed while open (HostSafePlace).
+        const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                          CREATE_NEW, DWORD(keep.bits), nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             *file = reinterpret_cast<HostFile>(handle);
             *tempPath = temp;
