@@ -231,7 +231,7 @@ void HostCatchStopSignals() {
     action.sa_handler = NoteStopSignal;
     sigemptyset(&action.sa_mask);
     // Once: a game that does not close on the first ends on the second, as without this.
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    action.sa_flags = int(SA_RESETHAND | SA_RESTART);
     for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
         ::sigaction(signal, &action, nullptr);
     }
