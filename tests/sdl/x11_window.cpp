@@ -24,3 +24,16 @@ bool X11WindowViewable(SDL_Window* window) {
     return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0 &&
            attributes.map_state == IsViewable;
 }
+
+bool X11ProvokeError(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    Display* display = info.info.x11.display;
+    // A window id of the game's own client that names no window.
+    XMapWindow(display, info.info.x11.window + 0x7fff);
+    XSync(display, False);
+    return true;
+}

@@ -1,11 +1,13 @@
 // velmora-datagen OUTDIR [--contact-sheet FILE.png] [--stages DIR] [--icons DIR]
+// velmora-datagen --icon-source FILE.cpp
 //
 // Writes all of the game's data into OUTDIR, the folder the game runs from: the nine pictures and the
 // translucency table under bmp/, the eleven sounds under wave/, the five stages under data/,
 // Setting.ini when there is none (an existing one is the player's), an empty user_data/ (whatever it
 // holds is left alone) and the window icon under icon/ (also as a Windows icon file); with --icons, the
-// icon at every size of the desktop's icon theme too, in DIR/NxN/apps/. The same bytes every run. Only the files it
-// writes are replaced; nothing else is touched.
+// icon at every size of the desktop's icon theme too, in DIR/NxN/apps/. With --icon-source alone, only
+// the window icon as a C++ source, which the desktop program is built with (it reads no icon file). The
+// same bytes every run. Only the files it writes are replaced; nothing else is touched.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -31,7 +33,9 @@ namespace fs = std::filesystem;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: velmora-datagen OUTDIR [--contact-sheet FILE.png] [--stages DIR] [--icons DIR]\n");
+    std::fprintf(stderr,
+                 "usage: velmora-datagen OUTDIR [--contact-sheet FILE.png] [--stages DIR] [--icons DIR]\n"
+                 "       velmora-datagen --icon-source FILE.cpp\n");
     return 2;
 }
 
@@ -48,7 +52,7 @@ bool MakeDir(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path out, contact, icons, stageDir = VELMORA_STAGE_SOURCES;
+    fs::path out, contact, icons, iconSource, stageDir = VELMORA_STAGE_SOURCES;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--contact-sheet" && i + 1 < argc)
@@ -57,10 +61,17 @@ int main(int argc, char** argv) {
             stageDir = argv[++i];
         else if (a == "--icons" && i + 1 < argc)
             icons = argv[++i];
+        else if (a == "--icon-source" && i + 1 < argc)
+            iconSource = argv[++i];
         else if (!a.empty() && a[0] != '-' && out.empty())
             out = a;
         else
             return Usage();
+    }
+    if (!iconSource.empty()) {
+        if (!out.empty() || !contact.empty() || !icons.empty()) return Usage();
+        const Image icon = DrawIcon();
+        return WriteFile(iconSource, EncodeIconSource(icon.w, ToRgba(icon, GamePalette(), true))) ? 0 : 1;
     }
     if (out.empty()) return Usage();
 

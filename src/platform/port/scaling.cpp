@@ -3,11 +3,11 @@
 // only written where user_data/ exists: the port never makes that folder.
 #include "platform/port/scaling.h"
 
-#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/debug.h"
-#include "platform/files.h"
+#include "platform/host/host.h"
 #include "platform/port/port_internal.h"
 
 namespace {
@@ -41,16 +41,15 @@ bool ScalingWhole() { return WholeScale; }
 
 void ScalingLoad() {
     WholeScale = false;
-    FILE* file = std::fopen(FILE_PATH, "rb");
-    if (file == nullptr) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    // Anything but a plain file (a pipe, a device) is refused without waiting, as a damaged file.
+    const HostOpenResult read = HostReadFile(FILE_PATH, MOST_BYTES, &bytes, &why);
+    if (read == HOST_OPEN_MISSING) {
         return;  // no choice made yet, or no user_data/: the default
     }
-    char bytes[MOST_BYTES + 1];
-    const size_t got = std::fread(bytes, 1, sizeof bytes, file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
     bool whole = false;
-    if (failed || got > MOST_BYTES || !ScalingParseChoice(std::string(bytes, got), &whole)) {
+    if (read != HOST_OPEN_OK || !ScalingParseChoice(std::string(bytes.begin(), bytes.end()), &whole)) {
         DebugOut("user_data/scaling.txt is not a scaling choice; the picture fills the screen at 4:3");
         return;
     }
@@ -64,8 +63,9 @@ void ScalingToggle() {
     if (!UserDataExists()) {
         return;  // no user_data/: the choice lasts for this run
     }
-    const std::string text = ScalingChoiceText(WholeScale);
-    if (!FileWriteReplace(FILE_PATH, text.data(), text.size())) {
-        DebugOut("user_data/scaling.txt could not be written; the scaling choice lasts for this run");
+    std::string why;
+    if (!UserDataWrite("scaling.txt", ScalingChoiceText(WholeScale), &why)) {
+        DebugOut(("user_data/scaling.txt could not be written (" + why + "); the scaling choice lasts for this run")
+                     .c_str());
     }
 }
