@@ -1,7 +1,8 @@
 # The browser build, configured with Emscripten by scripts/web.sh. Included by the top-level
 # CMakeLists.txt after the game, the memory device and the replay tool are defined. It makes:
 #   site/        the page: index.html, page.js, audio.js, favicon.png, and velmora.js, velmora.wasm and
-#                velmora.data (the game with the browser device, and its packaged data)
+#                velmora.data (the game with the browser device, and its packaged data); for installing
+#                and playing offline, manifest.webmanifest, its icons, offline.js and service-worker.js
 #   velmora-replay.js (+ .wasm)   the replay tool for Node, on the real file system
 # The data comes from the generator built for this machine (VELMORA_HOST_BIN), as in the native build.
 include_guard(GLOBAL)
@@ -16,14 +17,14 @@ set(VELMORA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(VELMORA_WEB_DATA_DIR ${CMAKE_BINARY_DIR}/data)
 file(MAKE_DIRECTORY ${VELMORA_SITE_DIR})
 
-# The game's data, made afresh (never a player's folder), and the page's icon from it.
+# The game's data, made afresh (never a player's folder), and the page's icons from it.
 file(GLOB VELMORA_WEB_STAGE_TEXTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/datagen/stages/*.txt)
 set(VELMORA_WEB_DATA_STAMP ${CMAKE_BINARY_DIR}/web_data.stamp)
 add_custom_command(
   OUTPUT ${VELMORA_WEB_DATA_STAMP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${VELMORA_WEB_DATA_DIR}
   COMMAND ${VELMORA_HOST_BIN}/velmora-datagen ${VELMORA_WEB_DATA_DIR}
-          --stages ${PROJECT_SOURCE_DIR}/tools/datagen/stages
+          --stages ${PROJECT_SOURCE_DIR}/tools/datagen/stages --web-icons ${VELMORA_SITE_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy ${VELMORA_WEB_DATA_DIR}/icon/velmora.png ${VELMORA_SITE_DIR}/favicon.png
   COMMAND ${CMAKE_COMMAND} -E touch ${VELMORA_WEB_DATA_STAMP}
   DEPENDS ${VELMORA_HOST_BIN}/velmora-datagen ${VELMORA_WEB_STAGE_TEXTS}
@@ -63,6 +64,19 @@ set_property(TARGET velmora_page APPEND PROPERTY LINK_DEPENDS ${VELMORA_WEB_DATA
 foreach(file index.html page.js audio.js)
   configure_file(${PROJECT_SOURCE_DIR}/src/platform/web/page/${file} ${VELMORA_SITE_DIR}/${file} COPYONLY)
 endforeach()
+# Installing and playing offline: the manifest, the worker's installer, and the worker itself, written
+# last, from whatever the site folder then holds (web_offline.cmake).
+foreach(file manifest.webmanifest offline.js)
+  configure_file(${PROJECT_SOURCE_DIR}/src/platform/web/page/${file} ${VELMORA_SITE_DIR}/${file} COPYONLY)
+endforeach()
+add_custom_target(velmora_web_offline ALL
+  COMMAND ${CMAKE_COMMAND} -DSITE=${VELMORA_SITE_DIR}
+          -DTEMPLATE=${PROJECT_SOURCE_DIR}/src/platform/web/page/service-worker.js
+          -P ${PROJECT_SOURCE_DIR}/cmake/web_offline.cmake
+  COMMENT "Writing the site's service worker"
+  VERBATIM)
+# Every other target that writes into the site comes first.
+add_dependencies(velmora_web_offline velmora_page velmora_web_data)
 
 # The replay tool for Node: the memory device, real files through Node, the exit status passed on.
 # Node's fetch cannot read a local file, so the WebAssembly is read and compiled at once instead.
@@ -86,7 +100,7 @@ if(EXISTS "${VELMORA_HOST_BIN}/velmora-replay")
     "VELMORA_DATA=${VELMORA_WEB_DATA_DIR}"
     "VELMORA_SITE=${VELMORA_SITE_DIR}"
     "VELMORA_E2E_DIR=${PROJECT_SOURCE_DIR}/tests/e2e")
-  foreach(name replay play record failure)
+  foreach(name replay play record failure offline)
     add_test(NAME web.${name} COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/${name}_test.py)
     set_tests_properties(web.${name} PROPERTIES ENVIRONMENT "${VELMORA_WEB_TEST_ENV}" TIMEOUT 300 LABELS web)
   endforeach()

@@ -90,3 +90,33 @@ bool WriteIconTheme(const std::filesystem::path& dir) {
     }
     return ok;
 }
+
+Image DrawMaskableIcon(int size) {
+    // The 32-pixel picture enlarged to the largest whole number that keeps the disc within the middle
+    // 80 % (a circle of that diameter is what every launcher's shape keeps), on an opaque square.
+    const int scale = std::max(1, size * 4 / 5 / 32);
+    const Image disc = DrawIconAt(32 * scale);
+    Image img = MakeImage(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) Put(img, x, y, PAL_OUTLINE);
+    Blit(img, (size - disc.w) / 2, (size - disc.h) / 2, disc, 0, 0, disc.w, disc.h, true);
+    return img;
+}
+
+bool WriteWebIcons(const std::filesystem::path& dir) {
+    struct WebIcon {
+        const char* name;
+        Image icon;
+    };
+    const WebIcon icons[] = {
+        {"icon-192.png", DrawIconAt(192)},
+        {"icon-512.png", DrawIconAt(512)},
+        {"icon-maskable-512.png", DrawMaskableIcon(512)},
+    };
+    bool ok = true;
+    for (const WebIcon& web : icons) {
+        const std::vector<uint8_t> rgba = ToRgba(web.icon, GamePalette(), true);
+        ok = WriteFile(dir / web.name, PngEncodeRgba(rgba.data(), web.icon.w, web.icon.h)) && ok;
+    }
+    return ok;
+}

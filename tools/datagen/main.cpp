@@ -1,11 +1,12 @@
-// velmora-datagen OUTDIR [--contact-sheet FILE.png] [--stages DIR] [--icons DIR]
+// velmora-datagen OUTDIR [--contact-sheet FILE.png] [--stages DIR] [--icons DIR] [--web-icons DIR]
 // velmora-datagen --icon-source FILE.cpp
 //
 // Writes all of the game's data into OUTDIR, the folder the game runs from: the nine pictures and the
 // translucency table under bmp/, the eleven sounds under wave/, the five stages under data/,
 // Setting.ini when there is none (an existing one is the player's), an empty user_data/ (whatever it
 // holds is left alone) and the window icon under icon/ (also as a Windows icon file); with --icons, the
-// icon at every size of the desktop's icon theme too, in DIR/NxN/apps/. With --icon-source alone, only
+// icon at every size of the desktop's icon theme too, in DIR/NxN/apps/; with --web-icons, the icons of
+// the browser's installed page (192 and 512 pixels, and a maskable one) in DIR. With --icon-source alone, only
 // the window icon as a C++ source, which the desktop program is built with (it reads no icon file). The
 // same bytes every run. Only the files it writes are replaced; nothing else is touched.
 #include <cstdio>
@@ -35,6 +36,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: velmora-datagen OUTDIR [--contact-sheet FILE.png] [--stages DIR] [--icons DIR]\n"
+                 "                       [--web-icons DIR]\n"
                  "       velmora-datagen --icon-source FILE.cpp\n");
     return 2;
 }
@@ -52,7 +54,7 @@ bool MakeDir(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path out, contact, icons, iconSource, stageDir = VELMORA_STAGE_SOURCES;
+    fs::path out, contact, icons, webIcons, iconSource, stageDir = VELMORA_STAGE_SOURCES;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--contact-sheet" && i + 1 < argc)
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
             stageDir = argv[++i];
         else if (a == "--icons" && i + 1 < argc)
             icons = argv[++i];
+        else if (a == "--web-icons" && i + 1 < argc)
+            webIcons = argv[++i];
         else if (a == "--icon-source" && i + 1 < argc)
             iconSource = argv[++i];
         else if (!a.empty() && a[0] != '-' && out.empty())
@@ -69,7 +73,7 @@ int main(int argc, char** argv) {
             return Usage();
     }
     if (!iconSource.empty()) {
-        if (!out.empty() || !contact.empty() || !icons.empty()) return Usage();
+        if (!out.empty() || !contact.empty() || !icons.empty() || !webIcons.empty()) return Usage();
         const Image icon = DrawIcon();
         return WriteFile(iconSource, EncodeIconSource(icon.w, ToRgba(icon, GamePalette(), true))) ? 0 : 1;
     }
@@ -129,6 +133,7 @@ int main(int argc, char** argv) {
     ok = WriteFile(out / "icon" / "velmora.ico", EncodeIco(icon.w, icon.h, iconRgba, {16, 24, 32, 48, 64})) && ok;
 
     if (!icons.empty()) ok = WriteIconTheme(icons) && ok;
+    if (!webIcons.empty()) ok = WriteWebIcons(webIcons) && ok;
     if (!contact.empty()) ok = WriteContactSheet(contact, stages, blend) && ok;
     return ok ? 0 : 1;
 }
