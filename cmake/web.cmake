@@ -64,9 +64,9 @@ set_property(TARGET velmora_page APPEND PROPERTY LINK_DEPENDS ${VELMORA_WEB_DATA
 foreach(file index.html page.js audio.js)
   configure_file(${PROJECT_SOURCE_DIR}/src/platform/web/page/${file} ${VELMORA_SITE_DIR}/${file} COPYONLY)
 endforeach()
-# Installing and playing offline: the manifest, the worker's installer, and the worker itself, written
-# last, from whatever the site folder then holds (web_offline.cmake).
-foreach(file manifest.webmanifest offline.js)
+# Runs kept and shared (runs.js); installing and playing offline: the manifest, the worker's installer,
+# and the worker itself, written last, from whatever the site folder then holds (web_offline.cmake).
+foreach(file manifest.webmanifest offline.js runs.js)
   configure_file(${PROJECT_SOURCE_DIR}/src/platform/web/page/${file} ${VELMORA_SITE_DIR}/${file} COPYONLY)
 endforeach()
 add_custom_target(velmora_web_offline ALL
@@ -100,7 +100,7 @@ if(EXISTS "${VELMORA_HOST_BIN}/velmora-replay")
     "VELMORA_DATA=${VELMORA_WEB_DATA_DIR}"
     "VELMORA_SITE=${VELMORA_SITE_DIR}"
     "VELMORA_E2E_DIR=${PROJECT_SOURCE_DIR}/tests/e2e")
-  foreach(name replay play record failure offline)
+  foreach(name replay play record failure offline runs)
     add_test(NAME web.${name} COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/${name}_test.py)
     set_tests_properties(web.${name} PROPERTIES ENVIRONMENT "${VELMORA_WEB_TEST_ENV}" TIMEOUT 300 LABELS web)
   endforeach()

@@ -394,6 +394,10 @@
         closeAudio();
         prompt.hidden = true;
         if (state === 'failed') return;
+        if (window.VelmoraRuns && VelmoraRuns.ended(status)) {  // a recording watched (runs.js)
+            state = 'ended';
+            return;
+        }
         if (status === 0) {
             state = 'ended';
             showNotice('Velmora has ended', 'Escape closes the game, as on the desktop.', 'Play again',
@@ -411,12 +415,15 @@
     // ?clock=MS: the game's clock starts at MS, which seeds its course, as velmora-replay --clock does.
     function clockStart() {
         const asked = new URLSearchParams(location.search).get('clock');
+        if (asked === null && window.VelmoraRuns) return VelmoraRuns.clockStart();  // ?daily (runs.js)
         if (asked === null || !/^\d{1,10}$/.test(asked) || Number(asked) > 4294967295) return null;
         return Number(asked);
     }
 
     // ?display=N: Setting.ini's value for this visit (0: the 320x240 screen, other: 640x480); -1: as packaged.
     function displaySetting() {
+        const linked = window.VelmoraRuns ? VelmoraRuns.displaySetting() : null;  // a run's link (runs.js)
+        if (linked !== null) return linked;
         const asked = new URLSearchParams(location.search).get('display');
         return asked !== null && /^\d{1,6}$/.test(asked) ? Number(asked) : -1;
     }
@@ -484,5 +491,9 @@
     script.async = true;
     script.addEventListener('error', () => fail('Velmora could not load', 'The game\'s program (velmora.js) ' +
                                                 'could not be fetched from the site.'));
-    document.body.append(script);
+    // What the visit plays (the player's game, or a recording: runs.js) is settled before the game loads.
+    const settled = window.VelmoraRuns ? VelmoraRuns.prepare(window.Module) : Promise.resolve(true);
+    settled.then((start) => {
+        if (start) document.body.append(script);
+    }, failWith);
 })();
