@@ -169,6 +169,13 @@ void NoteRecord() {
 
 void RecorderEnable(bool on) { Enabled = on; }
 
+void RecorderWriteOut() {
+    // The frames counted so far become a line of their own; the next frames start another, which
+    // replays the same.
+    CloseRun();
+    Flush();
+}
+
 void RecorderStart() {
     RecorderStop();
     Rec = Recorder{};

@@ -27,5 +27,8 @@ void RecorderPress(KeyCode key);
 void RecorderFrameEnd();
 // Frames recorded so far.
 uint64_t RecorderFrames();
+// Writes out the run so far, up to the last frame ended, for a device that offers the run while it goes
+// on (the browser's page shares it as a link or a download).
+void RecorderWriteOut();
 // A comment line (the F12 note: which file shows which frame).
 void RecorderNote(const std::string& text);

@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include "platform/device.h"
+#include "platform/port/recorder.h"
 #include "platform/web/web_device.h"
 
 // The game's folder in the page's file system: the packaged data, with user_data/ mounted on IndexedDB.
@@ -48,3 +49,7 @@ void DevFileReplaced(const char*) {
     // Only user_data/ is kept in the store: the record, the scaling choice, the flight recorder's file.
     SaveUserData();
 }
+
+// The page's runs (page/runs.js) read the flight recorder's file to download the run or put it in a
+// link while the game goes on: it is brought up to date first.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebKeepRun() { RecorderWriteOut(); }

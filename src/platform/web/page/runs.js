@@ -311,7 +311,7 @@
       #runs input { position: absolute; width: 1px; height: 1px; opacity: 0; }
       body.touch #runs { bottom: auto; top: max(2.2em, env(safe-area-inset-top)); }
       #runs-status { align-self: center; color: #d8c9a8; }
-      #watching { position: fixed; left: 50%; transform: translateX(-50%); bottom: max(3vh, env(safe-area-inset-bottom));
+      #watching { position: fixed; left: 50%; transform: translateX(-50%); top: calc(max(0.6em, env(safe-area-inset-top)) + 2.4em);
               padding: 0.35em 1em; background: rgba(0, 0, 0, 0.78); border: 1px solid #6b5538; border-radius: 4px;
               letter-spacing: 0.06em; pointer-events: none; white-space: nowrap; }
       #notice input { width: min(36em, 86vw); font: 12px monospace; color: #c8b894; background: #1a1612;
@@ -368,6 +368,8 @@
     function lastRun() {
         const fs = window.FS;
         try {
+            // The recorder writes out every few seconds; the run so far is asked for first.
+            if (window.Module && Module._WebKeepRun) Module._WebKeepRun();
             return fs ? fs.readFile(LAST_RUN, {encoding: 'utf8'}) : null;
         } catch (error) {
             return null;
@@ -471,7 +473,8 @@
         location.assign(siteAddress());
     }
 
-    function setUpBar() {
+    // The bar of the page's runs; without a game (`game` false) only what needs none.
+    function setUpBar(game) {
         bar.id = 'runs';
         const daily = document.createElement('a');
         daily.href = '?daily';
@@ -493,6 +496,7 @@
         const save = button('Download this run', download);
         save.id = 'runs-download';
         if (visit.watching) bar.append(chooser, line);
+        else if (!game) bar.append(daily, chooser, line);
         else bar.append(daily, save, share, chooser, line);
         document.body.append(style, bar);
         window.addEventListener('dragover', (event) => event.preventDefault());
@@ -543,7 +547,7 @@
                 watch(scriptOf(run, 'a link'), 'a link', display);
             } catch (error) {
                 if (!(error instanceof RunError)) throw error;
-                setUpBar();
+                setUpBar(false);
                 tell('This link holds no run to play', [`The link cannot be played: ${error.message}.`,
                      'Nothing was changed. Ask for the link again, or play a game of your own.'],
                      [['Play Velmora', playOwn]]);
@@ -560,7 +564,7 @@
         } else if (new URLSearchParams(location.search).has('daily')) {
             visit.clock = dailyClock(new Date());
         }
-        setUpBar();
+        setUpBar(true);
         if (visit.watching) showWatching(visit.from);
         return true;
     }
