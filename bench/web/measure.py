@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Figures of the browser build: the site's download size, the page's start in headless Chromium, the
-gaps between frame starts and the page's processor time, and a play frame's cost in WebAssembly against
-the native build on the same replay. Measurements, not tests: nothing passes or fails. Run it on an
+gaps between frame starts and the page's processor time, a play frame's cost in WebAssembly against
+the native build on the same replay, and the length of a run's link for one, five and thirty minutes
+of play. Measurements, not tests: nothing passes or fails. Run it on an
 otherwise idle machine, after scripts/web.sh --build-only (and a native build for the replay tool).
 
     bench/web/measure.py [--native-replay PATH] [--runs N]
@@ -9,6 +10,7 @@ otherwise idle machine, after scripts/web.sh --build-only (and a native build fo
 import argparse
 import gzip
 import os
+import random
 import statistics
 import subprocess
 import sys
@@ -200,6 +202,69 @@ def median_time(command, data, script, work, frames, runs):
     return statistics.median(times)
 
 
+# A game frame lasts 11 ms.
+FRAMES_A_MINUTE = 60000 // 11
+
+
+def played_script(minutes, seed):
+    """A run as the flight recorder writes a player's: the title left, a game started, then walking
+    in one or two directions for a quarter of a second to two seconds at a time, with stops, turns
+    (x held) and chests opened (z); a key held longer than the keyboard's delay (half a second)
+    repeats its key-down about thirty times a second, each a `press` line, as the recorder keeps them."""
+    pick = random.Random(seed)
+    lines = [f"clock {pick.randrange(1 << 32)}", "# Record.dat at the start: 03000000", "45", "1 z", "1", "1 z"]
+    left = minutes * FRAMES_A_MINUTE - 48
+    ways = [["left"], ["right"], ["up"], ["down"], ["left", "up"], ["right", "down"], ["left", "down"],
+            ["right", "up"]]
+    while left > 0:
+        roll = pick.random()
+        if roll < 0.15:
+            keys, length = [], pick.randint(5, 60)
+        elif roll < 0.3:
+            keys, length = ["z"], pick.randint(2, 6)
+        elif roll < 0.35:
+            keys, length = pick.choice(ways) + ["x"], pick.randint(4, 20)
+        else:
+            keys, length = pick.choice(ways), pick.randint(20, 180)
+        length = min(length, left)
+        left -= length
+        if not keys or length <= 45:
+            lines.append(" ".join([str(length)] + keys))
+            continue
+        lines.append(" ".join(["45"] + keys))
+        # Past the delay, a key-down between every third frame, for the first key held.
+        for _ in range((length - 45) // 3):
+            lines += [f"press {keys[0]}", " ".join(["3"] + keys)]
+        if (length - 45) % 3:
+            lines.append(" ".join([str((length - 45) % 3)] + keys))
+    return "\n".join(lines) + "\n"
+
+
+def link_lengths():
+    """The length of a run's link (#run=...) as the page makes it, for runs of one, five and thirty
+    minutes of a player's keys (played_script), and for the autopilot's whole game of the end-to-end
+    fixture."""
+    print("== A run's link, as the page makes it (characters of the whole address)")
+    fixture = (TOP / "tests" / "e2e" / "clear_and_lose.txt").read_text()
+    runs = [(f"{minutes} min of a player's keys", played_script(minutes, minutes)) for minutes in (1, 5, 30)]
+    runs.append(("the autopilot's game (tests/e2e/clear_and_lose.txt)", fixture))
+    site = browser.Site()
+    driver = browser.start_browser()
+    try:
+        driver.get(site.address)
+        browser.wait_for(lambda: driver.execute_script("return !!window.VelmoraRuns;"), "the page's runs")
+        for name, script in runs:
+            link = driver.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                VelmoraRuns.linkFor(arguments[0], 0).then(done, error => done('failed: ' + error));""", script)
+            lines = sum(1 for line in script.splitlines() if line and not line.startswith("#"))
+            print(f"  {name:<52} {len(script):>9,} bytes of script ({lines:,} lines)  "
+                  f"link {len(link):>7,} characters")
+    finally:
+        browser.stop_browser(driver)
+        site.close()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--native-replay", default=str(TOP / "build" / "bin" / "velmora-replay"))
@@ -213,6 +278,7 @@ def main():
     pacing(options.seconds)
     sound()
     frame_cost(options.native_replay, options.runs)
+    link_lengths()
 
 
 if __name__ == "__main__":
