@@ -10,6 +10,7 @@ is every frame, not a sample.
 """
 import base64
 import datetime
+import json
 import re
 import shutil
 import struct
@@ -73,6 +74,23 @@ def crc_of(picture):
 def native_crcs(script, frames, record):
     pictures = browser.native_pictures(script, 1, frames, record=record)
     return [crc_of(pictures[frame]) for frame in range(1, frames + 1)]
+
+
+def native_trace(script, record):
+    """The native replay tool's trace of a script on a fresh copy of the data with the given record."""
+    with tempfile.TemporaryDirectory(prefix="velmora-trace-") as work:
+        game = Path(work) / "game"
+        for entry in ("bmp", "wave", "data"):
+            shutil.copytree(browser.DATA / entry, game / entry)
+        shutil.copy(browser.DATA / "Setting.ini", game / "Setting.ini")
+        (game / "user_data").mkdir()
+        if record is not None:
+            (game / "user_data" / "Record.dat").write_bytes(struct.pack("<i", record))
+        (Path(work) / "run.replay").write_text(script)
+        trace = Path(work) / "trace.jsonl"
+        subprocess.run([browser.NATIVE, "--data", str(game), "--input", str(Path(work) / "run.replay"),
+                        "--trace", str(trace)], check=True, capture_output=True, timeout=browser.SAFETY)
+        return [json.loads(line) for line in trace.read_text().splitlines()]
 
 
 def deflated(data):
@@ -225,9 +243,14 @@ class RunsKeptAndShared(browser.PageTest):
         start = re.search(r"# Record.dat at the start: (\w+)", text).group(1)
         record = None if start == "none" else struct.unpack("<i", bytes.fromhex(start))[0]
         expected = native_crcs(text, frames, record)
-        # The native tool's pictures are the page's own, as the recorder noted them.
-        checks = re.findall(r"# frame (\d+) shows screen", text)
+        # The native tool replays it to the pictures the page showed, as the recorder noted them.
+        checks = re.findall(r"# frame (\d+) shows screen (\w{16}) palette (\w{16})", text)
         self.assertGreaterEqual(len(checks), 3, text)
+        trace = native_trace(text, record)
+        self.assertEqual(len(trace), frames, "the native replay runs as many frames as the page")
+        for frame, screen, palette in checks:
+            line = trace[int(frame) - 1]
+            self.assertEqual((line["screen"], line["palette"]), (screen, palette), f"frame {frame}")
 
         before = self.stored()  # the game has ended: nothing writes any more
         driver.find_element("id", "runs-file").send_keys(str(files[0]))
