@@ -28,6 +28,7 @@
     const MOST_FRAMES = 1 << 26;  // about eight days of play
     // A recording chosen or dropped is carried over the page's reload in the tab's own storage.
     const MOST_FILE_BYTES = 4 << 20;
+    const MOST_FILE_INSTRUCTIONS = 1 << 23;  // the game's own limit
     const WATCH_KEY = 'velmora-watch';
     const WATCH_PATH = '/velmora-watch.replay';
     const LAST_RUN = '/game/user_data/last-run.replay';
@@ -40,8 +41,9 @@
     // ---- Scripts ---------------------------------------------------------------------------------
 
     // A replay script (the flight recorder's file) read as the game reads it: the clock, the record
-    // at the start, and the instructions in order. Throws a RunError saying what is wrong.
-    function parseScript(text) {
+    // at the start, and the instructions in order, at most `most` of them (a link carries fewer than
+    // a file). Throws a RunError saying what is wrong.
+    function parseScript(text, most) {
         const run = {clock: 0, record: undefined, steps: [], frames: 0};
         const lines = text.split('\n');
         for (let n = 0; n < lines.length; ++n) {
@@ -84,8 +86,9 @@
                 run.steps.push(step);
                 run.frames += step.count;
             }
-            if (run.steps.length > MOST_INSTRUCTIONS || run.frames > MOST_FRAMES) {
-                throw new RunError('the run is longer than a link can carry');
+            if (run.steps.length > most || run.frames > MOST_FRAMES) {
+                throw new RunError(most === MOST_INSTRUCTIONS ? 'the run is longer than a link can carry'
+                                                              : 'the run is longer than the game replays');
             }
         }
         if (run.frames === 0) throw new RunError('it holds no frames');
@@ -272,7 +275,7 @@
 
     // The link that plays the run of a script with the given display setting (null: as the site has it).
     async function linkFor(text, display) {
-        const run = parseScript(text);
+        const run = parseScript(text, MOST_INSTRUCTIONS);
         return `${siteAddress()}#run=${LINK_VERSION}.${base64url(await deflate(encodeRun(run, display)))}`;
     }
 
@@ -458,7 +461,7 @@
         let text;
         try {
             text = new TextDecoder('utf-8', {fatal: true}).decode(await file.arrayBuffer());
-            parseScript(text);
+            parseScript(text, MOST_FILE_INSTRUCTIONS);
         } catch (error) {
             refuse(error instanceof RunError ? `it is not a recording of Velmora (${error.message})`
                                              : 'it is not a recording of Velmora (not text)');
@@ -520,7 +523,7 @@
     // arguments and first files are set for a recording.
     async function prepare(module) {
         const watch = (text, origin, display) => {
-            const run = parseScript(text);
+            const run = parseScript(text, MOST_FILE_INSTRUCTIONS);
             visit.watching = true;
             visit.from = origin;
             visit.clock = run.clock;
