@@ -264,6 +264,35 @@ class RunsKeptAndShared(browser.PageTest):
         self.assertEqual(self.stored_at_rest(), before, "watching changed the player's files")
         self.assertEqual(browser.console_errors(driver), [])
 
+    def test_bad_files_are_told_and_change_nothing(self):
+        driver = self.driver
+        before = self.keep_record(6)
+        work = Path(tempfile.mkdtemp(prefix="velmora-bad-files-"))
+        try:
+            cases = [
+                ("empty", b"", "holds no frames"),
+                ("not text", bytes(range(256)) * 4, "not text"),
+                ("not a script", b"hello\nthis is no run\n", "not a recording of Velmora"),
+                ("a bad key", b"clock 3\n10 left jump\n", "not a key"),
+                ("too large", b"1 left\n" * (600 << 10), "larger than the 4 MB"),
+            ]
+            for name, data, says in cases:
+                with self.subTest(name):
+                    self.open(self.site.address)
+                    browser.wait_for(lambda: browser.stats(driver, "frames") > 0, "the game's first picture")
+                    path = work / f"{name.replace(' ', '-')}.replay"
+                    path.write_bytes(data)
+                    driver.find_element("id", "runs-file").send_keys(str(path))
+                    browser.wait_for(lambda: "This file cannot be watched" in self.notice(), f"the page's word on {name}")
+                    self.assertIn(says, self.notice())
+                    self.assertFalse(driver.execute_script("return VelmoraRuns.watching();"))
+                    self.assertEqual(browser.console_errors(driver), [])
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        after = self.stored_at_rest()
+        # The games that ran meanwhile were the player's own, recorded as ever; the record stays.
+        self.assertEqual(after.get(f"{FOLDER}/Record.dat"), before.get(f"{FOLDER}/Record.dat"))
+
     def test_todays_start(self):
         driver = self.driver
         self.open(self.site.address)
