@@ -1,11 +1,13 @@
 // velmora-datagen OUTDIR [--contact-sheet FILE.png] [--stages DIR] [--icons DIR]
+// velmora-datagen --port-font FILE
 //
 // Writes all of the game's data into OUTDIR, the folder the game runs from: the nine pictures and the
 // translucency table under bmp/, the eleven sounds under wave/, the five stages under data/,
 // Setting.ini when there is none (an existing one is the player's), an empty user_data/ (whatever it
 // holds is left alone) and the window icon under icon/ (also as a Windows icon file); with --icons, the
 // icon at every size of the desktop's icon theme too, in DIR/NxN/apps/. The same bytes every run. Only the files it
-// writes are replaced; nothing else is touched.
+// writes are replaced; nothing else is touched. With --port-font it writes only the port's letters, as
+// C++ data for the build (port_font.h).
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include "halfblend.h"
 #include "icon.h"
 #include "platform/png.h"
+#include "port_font.h"
 #include "sounds.h"
 #include "stages.h"
 
@@ -31,7 +34,9 @@ namespace fs = std::filesystem;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: velmora-datagen OUTDIR [--contact-sheet FILE.png] [--stages DIR] [--icons DIR]\n");
+    std::fprintf(stderr,
+                 "usage: velmora-datagen OUTDIR [--contact-sheet FILE.png] [--stages DIR] [--icons DIR]\n"
+                 "       velmora-datagen --port-font FILE\n");
     return 2;
 }
 
@@ -48,7 +53,7 @@ bool MakeDir(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path out, contact, icons, stageDir = VELMORA_STAGE_SOURCES;
+    fs::path out, contact, icons, portFont, stageDir = VELMORA_STAGE_SOURCES;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--contact-sheet" && i + 1 < argc)
@@ -57,10 +62,16 @@ int main(int argc, char** argv) {
             stageDir = argv[++i];
         else if (a == "--icons" && i + 1 < argc)
             icons = argv[++i];
+        else if (a == "--port-font" && i + 1 < argc)
+            portFont = argv[++i];
         else if (!a.empty() && a[0] != '-' && out.empty())
             out = a;
         else
             return Usage();
+    }
+    if (!portFont.empty()) {
+        if (!out.empty()) return Usage();
+        return WritePortFont(portFont) ? 0 : 1;
     }
     if (out.empty()) return Usage();
 

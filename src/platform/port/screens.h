@@ -1,7 +1,7 @@
-// A place for the port's own screens (the options screen and the pause sign that the port's options
-// will bring): drawn over the picture the device shows, never into the game's 8-bit one, so that
-// screenshots, the trace and the replays never show them; and given the keys while open, none of which
-// reaches the game. While one is open the game stands still, as when its window is in the background.
+// A place for the port's own screens (the options screen) and signs (the pause sign): drawn over the
+// picture the device shows, never into the game's 8-bit one, so that screenshots, the trace and the
+// replays never show them. A screen is given the keys while open, none of which reaches the game, and
+// the game stands still meanwhile, as when its window is in the background; a sign only shows.
 #pragma once
 #include <cstdint>
 
@@ -26,3 +26,9 @@ void PortScreenClose();
 bool PortScreenShown();
 // The open screen's drawing changed (a choice moved): the picture is shown again.
 void PortScreenRedraw();
+
+// A sign: drawn over the picture while no screen is open (an open screen covers it), the game going on
+// and getting its keys. One at a time: a second one replaces the first. The picture is shown again.
+using PortSignDraw = void (*)(uint32_t* pixels, int width, int height, const PortPixelFormat& format);
+void PortSignShow(PortSignDraw draw);
+void PortSignHide();

@@ -53,4 +53,7 @@ void DevPumpEvents(bool wait) {
     while (SDL_PollEvent(&event) != 0) {
         HandleEvent(event);
     }
+    // The pad's presses (a button, the stick past half way) wake a waiting loop as events do.
+    RawPad pad{};
+    PortPadSeen(DevPadRead(0, &pad) ? &pad : nullptr);
 }
