@@ -2,6 +2,8 @@
 // picks at its next start (0 the 320x240 screen, any other the 640x480 one). The game reads the value
 // after the file's first "=", up to a space, a tab, a "/", a line end or a NUL, and only when one of
 // those follows it; so just that value is put in, the rest of the player's file kept as it is.
+#include "platform/port/game_setting.h"
+
 #include <string>
 #include <vector>
 

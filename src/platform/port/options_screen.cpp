@@ -9,6 +9,7 @@
 
 #include "platform/port/bindings.h"
 #include "platform/port/canvas.h"
+#include "platform/port/game_setting.h"
 #include "platform/port/options.h"
 #include "platform/port/port_internal.h"
 #include "platform/port/screens.h"
@@ -575,10 +576,12 @@ void OptionsScreenToggle() {
         Close();
         return;
     }
-    const int sizeChosen = Screen.sizeChosen;
-    Screen = State{};
-    Screen.open = true;
-    Screen.sizeChosen = sizeChosen;
+    // Opened again on the page it was left on, its list chosen.
+    State again;
+    again.open = true;
+    again.page = Screen.page;
+    again.sizeChosen = Screen.sizeChosen;
+    Screen = again;
     PortScreenOpen(PortScreen{Draw, OnKey, nullptr});
 }
 

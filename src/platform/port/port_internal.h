@@ -72,13 +72,6 @@ bool OptionsScreenShown();
 void OptionsScreenPad(uint32_t pressed);
 void OptionsScreenReset();
 
-// ---- game_setting.cpp: the game's Setting.ini, from the options screen --------------------------------
-// Writes the game's screen size for its next start (large: 640x480) into Setting.ini, keeping the rest
-// of the file; only where user_data/ exists. False with why not.
-bool SettingWrite(bool large, std::string* why);
-// The file's new text for its old one (empty when there is none).
-std::string SettingText(const std::string& text, bool large);
-
 // ---- keys.cpp: what each key-down and pad press means --------------------------------------------------
 void KeysReset();
 
