@@ -263,7 +263,7 @@ Read ReadSmall(const char* path, uint64_t most, std::string* text, std::string* 
         *why = "it is larger than " + std::to_string(most) + " bytes";
         return Read::REFUSED;
     }
-    text->assign(bytes.begin(), bytes.begin() + got);
+    text->assign(reinterpret_cast<const char*>(bytes.data()), size_t(got));
     return Read::OK;
 }
 
