@@ -399,6 +399,7 @@ GameRun Play(int openAt, Script* script) {
         }
     }
     EndProgram();
+    velmora_test::ReleaseEverything();
     // The recorder's lines without its comments (which carry the time of day).
     std::ifstream in("user_data/last-run.replay");
     for (std::string line; std::getline(in, line);) {
@@ -492,6 +493,7 @@ TEST(PauseSign, ShowsWhileTheGameIsPausedAndNeverInTheScreenshot) {
     EXPECT_EQ(HeadlessWindowTitle(), "Velmora");
     EXPECT_EQ(overGame()[0], 0) << "going on: the plate has gone";
     EndProgram();
+    velmora_test::ReleaseEverything();
     HeadlessReset();
 }
 

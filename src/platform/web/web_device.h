@@ -47,6 +47,6 @@ float* WebAudioRender(int frames, int rate);
 void WebPressKey(int key);
 // The page's window changed size (or went in or out of full screen): the picture is placed again.
 void WebWindowResized();
-// A pad's buttons or stick changed (web_input.cpp's watch): a waiting loop wakes to look.
+// A pad's buttons or stick changed (web_input.cpp's watch, web_events.cpp): a waiting loop wakes to look.
 void WebPadChanged();
 }

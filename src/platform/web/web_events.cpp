@@ -231,6 +231,8 @@ void DevPumpEvents(bool wait) {
     WebPadSeen();
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void WebPadChanged() { WebEventPosted(); }
+
 extern "C" EMSCRIPTEN_KEEPALIVE void WebPressKey(int key) {
     if (key <= RAW_NONE || key >= RAW_KEY_COUNT) return;
     Note(Noted{false, false, RawKey(key), false, 0});

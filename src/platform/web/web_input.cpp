@@ -132,5 +132,3 @@ void WebPadSeen() {
     RawPad pad{};
     PortPadSeen(ReadPad(0, &pad) ? &pad : nullptr);
 }
-
-extern "C" EMSCRIPTEN_KEEPALIVE void WebPadChanged() { WebEventPosted(); }
