@@ -83,6 +83,15 @@ constexpr const char* KEY_FIELDS[OPTION_KEYS] = {"key.up", "key.down", "key.left
 constexpr KeyCode GAME_KEYS[OPTION_KEYS] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_Z, KEY_X, KEY_SPACE};
 constexpr const char* BUTTON_FIELDS[OPTION_BUTTONS] = {"pad.a", "pad.b", "pad.pause", "pad.options"};
 
+// The text between quotation marks (built by appending: a short literal put before a temporary string
+// trips a false warning of GCC 12).
+std::string Quoted(std::string_view text) {
+    std::string out = "\"";
+    out.append(text);
+    out += '"';
+    return out;
+}
+
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -135,7 +144,7 @@ struct Problems {
 
 // One `name = value` line onto the options; false with what is wrong.
 bool TakeLine(std::string_view name, std::string_view value, Options* options, std::string* wrong) {
-    const std::string quoted = "\"" + std::string(value) + "\"";
+    const std::string quoted = Quoted(value);
     if (name == "volume") {
         if (ReadNumber(value, 0, 100, &options->volume)) return true;
         *wrong = "volume " + quoted + " is not a number from 0 to 100";
@@ -177,7 +186,7 @@ bool TakeLine(std::string_view name, std::string_view value, Options* options, s
         *wrong = button == 0 ? quoted + " is not a pad button's name" : quoted + " cannot be chosen for a pad button";
         return false;
     }
-    *wrong = "\"" + std::string(name) + "\" is not an option";
+    *wrong = Quoted(name) + " is not an option";
     return false;
 }
 
@@ -395,7 +404,7 @@ Options OptionsParse(const std::string& text, std::string* problem) {
         if (line.empty()) continue;
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos) {
-            problems.Add(number, "\"" + std::string(line.substr(0, 40)) + "\" is not a name = value line");
+            problems.Add(number, Quoted(line.substr(0, 40)) + " is not a name = value line");
             continue;
         }
         const std::string_view name = Trimmed(line.substr(0, equals));
@@ -440,7 +449,7 @@ void OptionsToggleScaling() {
 std::string OptionsKeyName(RawKey key) {
     if (key >= RAW_A && key <= RAW_Z) return std::string(1, char('A' + (key - RAW_A)));
     if (key >= RAW_0 && key <= RAW_9) return std::string(1, char('0' + (key - RAW_0)));
-    if (key >= RAW_F1 && key <= RAW_F12) return "F" + std::to_string(key - RAW_F1 + 1);
+    if (key >= RAW_F1 && key <= RAW_F12) return std::string(1, 'F').append(std::to_string(key - RAW_F1 + 1));
     for (const KeyName& known : KEY_NAMES) {
         if (known.key == key) return known.name;
     }

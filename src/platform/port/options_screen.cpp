@@ -119,7 +119,8 @@ std::string ValueText(int page, int row) {
     const Options& options = OptionsNow();
     switch (page) {
     case PAGE_SOUND: return std::to_string(options.volume) + " %";
-    case PAGE_BRIGHTNESS: return options.brightness == 0 ? "Off" : "+" + std::to_string(options.brightness);
+    case PAGE_BRIGHTNESS:
+        return options.brightness == 0 ? "Off" : std::string(1, '+').append(std::to_string(options.brightness));
     case PAGE_KEYBOARD: return row < OPTION_KEYS ? KeyText(options.keys[row]) : "";
     case PAGE_PAD: return row < OPTION_BUTTONS ? ButtonText(options.buttons[row]) : "";
     case PAGE_DISPLAY:
