@@ -185,6 +185,7 @@ TEST_F(OptionsFile, WhatIsNotASmallPlainTextFileGivesTheDefaultsAndOneLine) {
     Options quieter = OptionsNow();
     quieter.volume = 50;
     OptionsChange(quieter);
+    OptionsKeep();
     std::string problem;
     ExpectSame(OptionsParse(ReadAll(file), &problem), quieter, "the clean file");
     EXPECT_EQ(problem, "");
@@ -204,12 +205,16 @@ TEST_F(OptionsFile, WhatIsNotASmallPlainTextFileGivesTheDefaultsAndOneLine) {
     ExpectSame(OptionsNow(), OptionsDefault(), "no file");
 }
 
-TEST_F(OptionsFile, WrittenAtEachChangeOnlyWhereUserDataExists) {
+// Written when kept (the key path keeps them after each key and pad press), only where user_data/ exists.
+TEST_F(OptionsFile, WrittenWhenKeptOnlyWhereUserDataExists) {
     {
         velmora_test::WorkingFolder folder("velmora-options-kept");
         Options changed = OptionsNow();
         changed.brightness = 1;
         OptionsChange(changed);
+        EXPECT_EQ(OptionsNow().brightness, 1) << "applied at once";
+        EXPECT_FALSE(fs::exists("user_data/options.ini")) << "written only when kept";
+        OptionsKeep();
         ASSERT_TRUE(fs::exists("user_data/options.ini"));
         EXPECT_EQ(std::distance(fs::directory_iterator("user_data"), fs::directory_iterator()), 1)
             << "a temporary file was left behind";
@@ -221,6 +226,7 @@ TEST_F(OptionsFile, WrittenAtEachChangeOnlyWhereUserDataExists) {
     Options changed = OptionsNow();
     changed.volume = 0;
     OptionsChange(changed);
+    OptionsKeep();
     EXPECT_EQ(VolumeGain(), 0.0f) << "the change holds for the run";
     EXPECT_FALSE(fs::exists("user_data")) << "user_data/ was made";
 }
@@ -275,6 +281,7 @@ TEST_F(OptionsFile, WindowAndFullscreenChooseForOneStartOnly) {
     Options louder = OptionsNow();
     louder.volume = 90;
     OptionsChange(louder);
+    OptionsKeep();
     EXPECT_NE(ReadAll("user_data/options.ini").find("\nwindow = window "), std::string::npos)
         << "the file keeps the player's own choice";
     OptionsStartWindow(0);  // --window

@@ -37,9 +37,7 @@ uint32_t StickSide(int32_t value, int32_t sign, uint32_t bit) {
     return toward >= STICK_PRESS || ((Held & bit) != 0 && toward > STICK_RELEASE) ? bit : 0;
 }
 
-}  // namespace
-
-void PortKeyDown(RawKey key, bool repeat, uint32_t modifiers) {
+void KeyDown(RawKey key, bool repeat, uint32_t modifiers) {
     if (key == RAW_F1) {
         if (!repeat) OptionsScreenToggle();
         return;
@@ -63,6 +61,26 @@ void PortKeyDown(RawKey key, bool repeat, uint32_t modifiers) {
     InputGameKey(BindingsGameKey(key), repeat);
 }
 
+void PadPressed(uint32_t pressed) {
+    if (OptionsScreenShown()) {
+        OptionsScreenPad(pressed);
+        return;
+    }
+    const Bindings& bindings = BindingsNow();
+    if ((pressed & bindings.padOptions) != 0) {
+        OptionsScreenToggle();
+        return;
+    }
+    if ((pressed & bindings.padPause) != 0 && !InputTaking()) InputGameKey(KEY_SPACE, false);
+}
+
+}  // namespace
+
+void PortKeyDown(RawKey key, bool repeat, uint32_t modifiers) {
+    KeyDown(key, repeat, modifiers);
+    OptionsScreenKeep();
+}
+
 bool PortKeyClaimed(RawKey key, uint32_t modifiers) {
     return InputTaking() || key == RAW_F1 || IsFullscreenToggle(key, modifiers) || key == RAW_F10 || key == RAW_F12 ||
            BindingsGameKey(key) != KEY_OTHER;
@@ -78,16 +96,8 @@ void PortPadSeen(const RawPad* pad) {
     const uint32_t pressed = now & ~Held;
     Held = now;
     if (pressed == 0) return;
-    if (OptionsScreenShown()) {
-        OptionsScreenPad(pressed);
-        return;
-    }
-    const Bindings& bindings = BindingsNow();
-    if ((pressed & bindings.padOptions) != 0) {
-        OptionsScreenToggle();
-        return;
-    }
-    if ((pressed & bindings.padPause) != 0 && !InputTaking()) InputGameKey(KEY_SPACE, false);
+    PadPressed(pressed);
+    OptionsScreenKeep();
 }
 
 void KeysReset() { Held = 0; }

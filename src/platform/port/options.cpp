@@ -28,6 +28,7 @@ constexpr uint64_t MOST_BYTES = 64 * 1024;
 constexpr uint64_t OLD_SCALING_MOST_BYTES = 64;
 
 Options Now = OptionsDefault();
+bool Unkept = false;   // changed since the file was last written
 int StartWindow = -1;  // --window (0) or --fullscreen (1) for this start; -1 the file's choice
 
 struct KeyName {
@@ -321,12 +322,19 @@ const Options& OptionsNow() { return Now; }
 void OptionsChange(const Options& options) {
     const bool redraw = options.wholeScale != Now.wholeScale || options.brightness != Now.brightness;
     Apply(options);
-    Save();
+    Unkept = true;
     if (redraw) PortRedraw();
+}
+
+void OptionsKeep() {
+    if (!Unkept) return;
+    Unkept = false;
+    Save();
 }
 
 void OptionsReset() {
     StartWindow = -1;
+    Unkept = false;
     Apply(OptionsDefault());
 }
 

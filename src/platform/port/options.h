@@ -41,11 +41,14 @@ struct Options {
 Options OptionsDefault();
 
 // The options in use. OptionsChange takes new ones: they apply at once (bindings, volume, scaling,
-// brightness) and are written to the file where user_data/ exists (a failure said on standard error;
-// the options then last for the run). OptionsReset goes back to the defaults without touching a file
-// (PortReset).
+// brightness). OptionsKeep writes them to the file where user_data/ exists, when they changed since
+// (a failure said on standard error; the options then last for the run): the layer's key path calls it
+// at the end of every key-down and pad press, never from a screen's key function, which is reached
+// through a pointer (in the browser a file's write waits for its store, and such a wait cannot pass a
+// call through a pointer). OptionsReset goes back to the defaults without touching a file (PortReset).
 const Options& OptionsNow();
 void OptionsChange(const Options& options);
+void OptionsKeep();
 void OptionsReset();
 
 // The core, as the window is about to open: reads the file (or, where there is none yet, F10's older
@@ -67,7 +70,7 @@ void OptionsStartWindow(int choice);
 bool OptionsStartFullscreen();
 
 // Switching full screen (F11, Alt+Enter, the Display page) and the scaling (F10, the Display page):
-// done at once and kept.
+// done at once, and kept at the next OptionsKeep.
 void OptionsToggleFullscreen();
 void OptionsToggleScaling();
 

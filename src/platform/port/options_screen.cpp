@@ -63,6 +63,7 @@ struct State {
     bool capturing = false;  // the row waits for a new key or button
     std::string note;        // one line under the rows: what just happened, or what to do
     int sizeChosen = -1;     // the screen size written into Setting.ini this run: 0, 1, or -1 none yet
+    int sizeAsked = -1;      // the screen size to be written at the end of the key's work, or -1
 };
 State Screen;
 
@@ -172,14 +173,7 @@ void Step(int page, int row, int by) {
         } else if (row == DISPLAY_SCALING) {
             OptionsToggleScaling();
         } else {
-            const bool large = !LargeNext();
-            std::string why;
-            if (SettingWrite(large, &why)) {
-                Screen.sizeChosen = large ? 1 : 0;
-                Screen.note = large == LargeNow() ? "" : "The screen size changes at the next start.";
-            } else {
-                Screen.note = "Setting.ini not written: " + why;
-            }
+            Screen.sizeAsked = LargeNext() ? 0 : 1;  // written by OptionsScreenKeep
         }
         return;
     default: return;
@@ -625,6 +619,22 @@ void OptionsScreenPad(uint32_t pressed) {
         Act(known.action);
         if (!Screen.open) return;
     }
+}
+
+void OptionsScreenKeep() {
+    if (Screen.sizeAsked >= 0) {
+        const bool large = Screen.sizeAsked == 1;
+        Screen.sizeAsked = -1;
+        std::string why;
+        if (SettingWrite(large, &why)) {
+            Screen.sizeChosen = large ? 1 : 0;
+            Screen.note = large == LargeNow() ? "" : "The screen size changes at the next start.";
+        } else {
+            Screen.note = "Setting.ini not written: " + why;
+        }
+        Redraw();
+    }
+    OptionsKeep();
 }
 
 void OptionsScreenReset() { Screen = State{}; }

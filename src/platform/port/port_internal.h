@@ -70,6 +70,10 @@ void OptionsScreenToggle();
 bool OptionsScreenShown();
 // The pad's buttons pressed just now (PAD_* bits, the stick past half way as the d-pad), while it is open.
 void OptionsScreenPad(uint32_t pressed);
+// At the end of every key-down and pad press (keys.cpp): the files the screen's changes ask for are
+// written (the options, Setting.ini), here on a direct path from the pump, which a write in the browser
+// needs (options.h).
+void OptionsScreenKeep();
 void OptionsScreenReset();
 
 // ---- keys.cpp: what each key-down and pad press means --------------------------------------------------
