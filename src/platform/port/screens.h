@@ -13,7 +13,9 @@ struct PortScreen {
     // screen is open.
     void (*draw)(uint32_t* pixels, int width, int height, const PortPixelFormat& format, void* context);
     // A key-down while the screen is open: true when the screen took it. A key it leaves may still be
-    // one of the layer's own (F10, F11, Alt+Enter, F12); the game gets none.
+    // one of the layer's own (F10, F11, Alt+Enter, F12); the game gets none. Called through a pointer:
+    // it must not write a file itself (in the browser a write waits, which no call through a pointer
+    // may), only note what the layer's key path writes after it (OptionsKeep).
     bool (*key)(RawKey key, bool repeat, void* context);
     void* context;
 };
