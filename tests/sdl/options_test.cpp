@@ -12,13 +12,7 @@ class SdlOptions : public SdlWindowTest {
 protected:
     void SetUp() override {
         SdlWindowTest::SetUp();
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "test pad";
-        device_ = SDL_JoystickAttachVirtualEx(&desc);
+        device_ = AttachVirtualController();
         ASSERT_GE(device_, 0) << SDL_GetError();
         Settle();
         pad_ = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device_));
