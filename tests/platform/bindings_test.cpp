@@ -18,26 +18,14 @@
 #include "platform/window.h"
 #include "support/png_reader.h"
 #include "support/temp_folder.h"
+#include "support/window_queue.h"
 
 namespace {
 
+using velmora_test::Drain;
+using velmora_test::KeyDowns;
+
 constexpr RawKey RAW_KEY_A = RAW_A;
-
-std::vector<WinMessage> Drain() {
-    std::vector<WinMessage> out;
-    WinMessage msg{};
-    while (WinPeekMessage(&msg)) out.push_back(msg);
-    return out;
-}
-
-// The keys of the key-down messages among them.
-std::vector<int32_t> KeyDowns(const std::vector<WinMessage>& messages) {
-    std::vector<int32_t> keys;
-    for (const WinMessage& msg : messages) {
-        if (msg.kind == MSG_KEYDOWN) keys.push_back(msg.key);
-    }
-    return keys;
-}
 
 class KeyPath : public ::testing::Test {
 protected:

@@ -30,8 +30,12 @@
 #include "support/game_loop.h"
 #include "support/png_reader.h"
 #include "support/temp_folder.h"
+#include "support/window_queue.h"
 
 namespace {
+
+using velmora_test::Drain;
+using velmora_test::KeyDowns;
 
 namespace fs = std::filesystem;
 
@@ -41,21 +45,6 @@ constexpr uint8_t DARK = 7;    // the frame's palette index of a dark grey
 constexpr uint8_t BLACK = 8;   // and of black
 constexpr uint8_t WHITE = 9;   // and of white
 constexpr int LIST_PAGES = 7;  // Sound, Keyboard, Pad, Display, Brightness, Controls, Quit
-
-std::vector<WinMessage> Drain() {
-    std::vector<WinMessage> out;
-    WinMessage msg{};
-    while (WinPeekMessage(&msg)) out.push_back(msg);
-    return out;
-}
-
-std::vector<int32_t> KeyDowns(const std::vector<WinMessage>& messages) {
-    std::vector<int32_t> keys;
-    for (const WinMessage& msg : messages) {
-        if (msg.kind == MSG_KEYDOWN) keys.push_back(msg.key);
-    }
-    return keys;
-}
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
