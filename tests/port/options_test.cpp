@@ -6,6 +6,8 @@
 #include <chrono>
 #include <functional>
 
+#include <fstream>
+
 #include "game_process.h"
 #include "support/command_output.h"
 #include "support/png_reader.h"
@@ -17,6 +19,51 @@ using namespace port;
 constexpr int SCREEN_W = 640;  // the test's X server
 constexpr int SCREEN_H = 480;
 constexpr double SAFETY_SECONDS = 120;  // what a healthy run never comes near, even on a busy machine
+
+// The native replay tool's pictures of a start, to wait for what the game shows: the still title (Z
+// ends the ripple at frame 46; frame 60 is still) and a frame of play, whose stage number and lives
+// stand where every game draws them once its stage has faded in.
+struct Native {
+    std::string stillTitle;  // 320x240 RGB
+    std::string play;
+};
+
+const Native& NativePictures() {
+    static const Native native = [] {
+        Native made;
+        const velmora_test::TempFolder temp("velmora-port-options-native");
+        MakeDataFolder(temp.path / "game");
+        std::ofstream(temp.path / "start.txt") << "45\n1 z\n14\n1 z\n400\n";
+        const std::string command = "'" + REPLAY_PROGRAM.string() + "' --data '" + (temp.path / "game").string() +
+                                    "' --input '" + (temp.path / "start.txt").string() + "' --screens '" +
+                                    (temp.path / "shots").string() + "' --every 60 --from 60 --to 420 2>/dev/null";
+        if (Shell(command) != 0) {
+            ADD_FAILURE() << "the native replay tool failed: " << command;
+            return made;
+        }
+        const auto picture = [&](const char* name) {
+            return CommandOutput("convert '" + (temp.path / "shots" / name).string() + "' -depth 8 rgb:-");
+        };
+        made.stillTitle = picture("frame-000060.bmp");
+        made.play = picture("frame-000420.bmp");
+        return made;
+    }();
+    return native;
+}
+
+// The picture shows a stage in play: the stage's number and the lives at the top, in their full colours,
+// as the native game draws them (their bright letters, which no fade leaves as they are).
+bool ShowsAStage(const std::string& picture) {
+    const std::string& play = NativePictures().play;
+    if (picture.size() != play.size() || play.empty()) return false;
+    int letters = 0;
+    for (size_t i = size_t(36) * 320 * 3; i < size_t(72) * 320 * 3; i += 3) {
+        if (static_cast<uint8_t>(play[i]) <= 180 || static_cast<uint8_t>(play[i + 1]) <= 80) continue;
+        if (picture.compare(i, 3, play, i, 3) != 0) return false;
+        ++letters;
+    }
+    return letters > 100;
+}
 
 // The bronze of the port's plates' edges, which the game's own pictures never have.
 constexpr unsigned char EDGE[3] = {0x8A, 0x64, 0x34};
@@ -111,19 +158,13 @@ TEST(OptionsOnTheDesktop, F1ShowsTheScreenAndF12SavesTheGamesOwnPictureAndThePau
     GameProcess game(GAME_PROGRAM, work, errors);
     ASSERT_TRUE(game.WaitForWindow()) << ReadAll(errors);
 
-    // The title, its ripple ended by Z: a still picture.
+    // The title, its ripple ended by Z: the still title, as the native game shows it.
+    const std::string still = NativePictures().stillTitle;
+    ASSERT_FALSE(still.empty());
+    ASSERT_EQ(EdgePixels(still), 0u) << "the game's own picture has the plates' bronze";
     ASSERT_TRUE(WaitUntil([] { return LitPixels(Screen()) > size_t(SCREEN_W) * SCREEN_H / 10; }, "the title"));
     Tap("z");
-    std::string still;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const std::string now = Screen();
-            const bool same = !now.empty() && now == still;
-            still = now;
-            return same;
-        },
-        "the title to stand still"));
-    ASSERT_EQ(EdgePixels(still), 0u) << "the game's own picture has the plates' bronze";
+    ASSERT_TRUE(WaitUntil([&] { return Logical(Screen()) == still; }, "the still title"));
 
     Tap("F1");
     ASSERT_TRUE(WaitUntil([] { return EdgePixels(Screen()) > 2000; }, "the options screen"));
@@ -131,28 +172,13 @@ TEST(OptionsOnTheDesktop, F1ShowsTheScreenAndF12SavesTheGamesOwnPictureAndThePau
     std::vector<fs::path> shots;
     ASSERT_TRUE(WaitUntil([&] { return !(shots = Shots(work, 1)).empty() && !ShotPicture(shots[0]).empty(); },
                           "F12's screenshot"));
-    EXPECT_EQ(ShotPicture(shots[0]), Logical(still)) << "the screenshot is the game's own picture";
+    EXPECT_EQ(ShotPicture(shots[0]), still) << "the screenshot is the game's own picture";
     Tap("F1");
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const std::string now = Screen();
-            return EdgePixels(now) == 0 && Differing(Logical(now), Logical(still)).first < 2000;
-        },
-        "the title again"));
+    ASSERT_TRUE(WaitUntil([&] { return Logical(Screen()) == still; }, "the still title again"));
 
-    // A game: Space pauses it, and the plate shows over the picture. The stage is there once the picture
-    // is lit, far from the title's, and no longer fading (two looks a few frames apart nearly the same).
+    // A game: Space pauses it, and the plate shows over the picture.
     Tap("z");
-    std::string last;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const std::string now = Logical(Screen());
-            const bool stage = LitPixels(now) > 320 * 240 / 10 && Differing(now, Logical(still)).first > 20000 &&
-                               Differing(now, last).first < 1500;
-            last = now;
-            return stage;
-        },
-        "a stage"));
+    ASSERT_TRUE(WaitUntil([] { return ShowsAStage(Logical(Screen())); }, "a stage in play"));
     Tap("space");
     std::string paused;
     ASSERT_TRUE(WaitUntil([&] { return EdgePixels(paused = Screen()) > 300; }, "the pause sign"));
