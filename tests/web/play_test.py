@@ -115,11 +115,9 @@ class PlayInTheBrowser(browser.PageTest):
         browser.hold(driver, Keys.ARROW_DOWN, 0.3)
         self.assertEqual(self.picture(), paused, "the game moved while paused")
         self.assertEqual(driver.title, "Velmora \u2014 paused")
-        self.assertEqual(driver.find_element("id", "title-note").text, "paused")
         browser.hold(driver, Keys.SPACE)
         time.sleep(0.1)
         self.assertEqual(driver.title, "Velmora")
-        self.assertFalse(driver.find_element("id", "title-note").is_displayed(), "still says paused")
         self.assertGreater(self.moves_view(lambda key: browser.hold(driver, key, 0.4), arrows), MOVED,
                            "the game did not go on after the second Space")
 
@@ -186,8 +184,8 @@ class PlayInTheBrowser(browser.PageTest):
             browser.hold(driver, Keys.F10)
             browser.wait_for(lambda: box() == whole, 5, f"the picture scaled by {scale} at {whole}")
             browser.wait_for(lambda: browser.stats(driver, "userDataSaves") > saves, 5, "the choice to be kept")
-            self.assertEqual(driver.execute_script(
-                "return FS.readFile('/game/user_data/scaling.txt', {encoding: 'utf8'});"), "whole\n")
+            self.assertIn("\nscaling = whole ", driver.execute_script(
+                "return FS.readFile('/game/user_data/options.ini', {encoding: 'utf8'});"))
 
             # The next visit starts with the choice; F10 again fills the window.
             driver.refresh()

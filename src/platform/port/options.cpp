@@ -495,8 +495,6 @@ bool OptionsButtonChoosable(uint32_t button) {
     return !OptionsButtonName(button).empty() && (button & kept) == 0;
 }
 
-KeyCode OptionsGameKey(OptionKey key) { return GAME_KEYS[key]; }
-
 const char* OptionsKeyField(OptionKey key) { return KEY_FIELDS[key]; }
 
 const char* OptionsButtonField(OptionButton button) { return BUTTON_FIELDS[button]; }

@@ -86,7 +86,6 @@ uint32_t OptionsButtonNamed(const std::string& name);
 bool OptionsKeyChoosable(RawKey key);
 bool OptionsButtonChoosable(uint32_t button);
 
-// The game's key of each choosable key, and the file's name of each.
-KeyCode OptionsGameKey(OptionKey key);
+// The file's name of each key and button.
 const char* OptionsKeyField(OptionKey key);
 const char* OptionsButtonField(OptionButton button);

@@ -61,8 +61,6 @@ void PauseSignTitled(const char* title) {
     }
 }
 
-bool PauseSignShown() { return Paused; }
-
 void PauseSignReset() {
     FirstTitle.clear();
     Paused = false;

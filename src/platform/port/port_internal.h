@@ -87,7 +87,6 @@ void ScreensReset();
 // first says that the game is paused, and the sign shows until the first title comes back.
 void PauseSignWindowOpening(const char* title);
 void PauseSignTitled(const char* title);
-bool PauseSignShown();
 void PauseSignReset();
 
 // ---- debug.cpp: the last few debug texts, oldest first, for the report of a failure -------------------
