@@ -131,5 +131,19 @@ int FuzzScript(const uint8_t* data, size_t size) {
     if (script.spans.size() + script.presses.size() + script.checks.size() > SCRIPT_MAX_INSTRUCTIONS) {
         __builtin_trap();
     }
+    // Put in order for a player that checks them: every noted frame once, each one a replay checks, or
+    // a refusal that names its line.
+    const size_t notes = script.checks.size();
+    if (ScriptOrderChecks(&script, &error)) {
+        for (size_t i = 0; i < notes; ++i) {
+            const uint64_t frame = script.checks[i].frame;
+            if (frame == 0 || frame >= script.totalFrames || (i > 0 && script.checks[i - 1].frame >= frame)) {
+                __builtin_trap();
+            }
+        }
+    } else if (error.rfind("line ", 0) != 0) {
+        __builtin_trap();
+    }
+    if (script.checks.size() != notes) __builtin_trap();
     return 1;
 }

@@ -54,7 +54,8 @@ void DevPumpEvents(bool wait);
 
 // Files. FileWriteReplace calls this once it has replaced the file at `path` (a host path, as
 // FileHostPath gives it) completely: the new content is in place under its own name and no temporary
-// file is left; the flight recorder calls it each time it has written its file out. A device that keeps
+// file is left; the port layer calls it for its own files (UserDataWrite), and the flight recorder each
+// time it has written its file out. A device that keeps
 // the player's files somewhere else as well (the browser's store) writes them back from here; the
 // others do nothing.
 void DevFileReplaced(const char* path);

@@ -17,10 +17,9 @@ bool FileReadAll(const char* path, std::vector<uint8_t>* out, size_t maxBytes);
 // False when it cannot be opened or read or is not a regular file.
 bool FileReadHead(const char* path, std::vector<uint8_t>* out, size_t maxBytes);
 
-// SaveRecord, when a game ends with a new record:
-// replaces the file's content with the given bytes safely: writes a temporary file beside it, flushes it
-// to disk and renames it over the old one, so a failure at any point leaves the old file as it was.
-// The new file keeps the old one's permissions. False when anything fails (the temporary file is then
+// SaveRecord, when a game ends with a new record: replaces the file's content with the given bytes
+// safely: writes a temporary file beside it, flushes it to disk and renames it over the old one, so a
+// failure at any point leaves the old file as it was. The new file keeps the old one's permissions. False when anything fails (the temporary file is then
 // removed), and at once, writing nothing, when an existing file's permission bits do not let this user
 // write it (whoever the user is) or it is not a regular file.
 bool FileWriteReplace(const char* path, const void* bytes, size_t count);

@@ -16,9 +16,13 @@ struct Note {
 
 Note Last;
 bool Shown = false;
+std::string ShownFolder;  // the folder named instead of the working directory, when set
 
-// The working directory, where the game's paths start.
+// The working directory, where the game's paths start (or the player's folder it stands for).
 std::string Folder() {
+    if (!ShownFolder.empty()) {
+        return ShownFolder;
+    }
     std::error_code error;
     std::filesystem::path folder = std::filesystem::current_path(error);
     return error ? std::string("the game's folder") : HostPathText(folder);
@@ -29,6 +33,9 @@ std::string WithDetail(const std::string& detail) { return detail.empty() ? std:
 }  // namespace
 
 void ReportNote(ReportKind kind, const char* path, const char* detail) {
+    if (Last.kind == REPORT_DISPLAY_ERROR || Last.kind == REPORT_DISPLAY_LOST) {
+        return;
+    }
     Last.kind = kind;
     Last.path = path != nullptr ? path : "";
     Last.detail = detail != nullptr ? detail : "";
@@ -38,9 +45,12 @@ void ReportShown() { Shown = true; }
 
 ReportKind ReportLastKind() { return Last.kind; }
 
+void ReportShowFolder(const std::string& folder) { ShownFolder = folder; }
+
 void ReportClear() {
     Last = Note{};
     Shown = false;
+    ShownFolder.clear();
 }
 
 std::string ReportExplain() {
@@ -65,6 +75,12 @@ std::string ReportExplain() {
         return lead + ": the sound output could not be set up" + WithDetail(Last.detail) +
                ". Check the sound settings.";
     case REPORT_MEMORY: return lead + ": the computer ran out of memory. Close other programs and start it again.";
+    case REPORT_DISPLAY_ERROR:
+        return lead + ": its display refused a request of the game's window" + WithDetail(Last.detail) +
+               ". Start it again.";
+    case REPORT_DISPLAY_LOST:
+        return lead + ": the connection to its display was lost" + WithDetail(Last.detail) +
+               ". The desktop session or the X server ended under it.";
     case REPORT_NONE: break;
     }
     return lead + "; its own messages below tell a developer why.";

@@ -17,6 +17,11 @@ enum ReportKind : int32_t {
     REPORT_DISPLAY,          // the display could not be set up
     REPORT_SOUND,            // the sound output could not be set up
     REPORT_MEMORY,           // memory ran out
+    // The device's display failed under the running game (detail: what it said): it refused a request,
+    // or the connection to it was lost. Kept over every later note, since what the game does while it
+    // stops does not explain why it stopped.
+    REPORT_DISPLAY_ERROR,
+    REPORT_DISPLAY_LOST,
 };
 
 // Notes what just happened; only the latest note counts. `path` is the host path of a data file (the
@@ -24,6 +29,10 @@ enum ReportKind : int32_t {
 // readers (files.cpp) at every read of a data file, and where the window, the display, the sound output
 // or memory fail (window.cpp, display.cpp, sound.cpp, memory.cpp).
 void ReportNote(ReportKind kind, const char* path = nullptr, const char* detail = nullptr);
+
+// velmora --replay, which plays in a copy of the data folder: the folder the report names as the
+// game's is `folder`, the player's own, not the copy the game runs in. Empty: the working directory.
+void ReportShowFolder(const std::string& folder);
 
 // The display core, each time a new frame reaches the screen: from then on a failure ends a game that
 // had started, rather than a start.

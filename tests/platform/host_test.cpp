@@ -248,4 +248,133 @@ TEST_F(Host, ALockHeldByAnotherProcessIsFreedWhenItDies) {
 }
 #endif
 
+TEST_F(Host, ASmallFileIsReadWholeOnlyWhenPlainAndWithinItsBound) {
+    Write("plain", "four");
+    Write("five", "fiver");
+    MakeOddKinds(*this, "plain");
+    const struct {
+        const char* name;
+        HostOpenResult result;
+    } cases[] = {
+        {"plain", HOST_OPEN_OK},        {"five", HOST_OPEN_TOO_LARGE},  // one byte past the bound
+        {"missing", HOST_OPEN_MISSING}, {"folder", HOST_OPEN_FAILED},
+#ifndef _WIN32
+        {"pipe", HOST_OPEN_FAILED},  // refused without waiting for a writer
+        {"device", HOST_OPEN_FAILED},   {"dangling", HOST_OPEN_MISSING},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes{1, 2, 3};
+        std::string why;
+        EXPECT_EQ(HostReadFile(At(c.name), 4, &bytes, &why), c.result) << why;
+        if (c.result == HOST_OPEN_OK) {
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "four");
+        } else {
+            EXPECT_TRUE(bytes.empty());
+            EXPECT_FALSE(why.empty());
+        }
+    }
+}
+
+// The flight recorder's way: a file usable at every moment while it grows, and one writer at a time.
+TEST_F(Host, AFilePutInPlaceWhileOpenGrowsThereUntilAnotherTakesItsPlace) {
+    Write("target", "kept");
+#ifndef _WIN32
+    fs::create_symlink("target", At("run"));  // a link there is replaced, never written through
+#endif
+    auto put = [](HostSafeFile* file, const std::string& text) {
+        return HostSafeWrite(file, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    };
+    HostSafeFile first;
+    std::string why;
+    ASSERT_TRUE(HostSafeBegin(At("run"), &first, &why)) << why;
+    ASSERT_TRUE(put(&first, "first "));
+    ASSERT_TRUE(HostSafePlace(&first, &why)) << why;
+    EXPECT_EQ(Read("run"), "first ") << "in place as soon as it is placed";
+    ASSERT_TRUE(put(&first, "grows"));
+    EXPECT_EQ(Read("run"), "first grows") << "what follows goes on its end";
+
+    // A second writer of the same name: from its placing on, the name is its file alone.
+    // Where the system keeps an open file from being replaced (Windows may), the second writer is refused.
+    HostSafeFile second;
+    bool secondPlaced = false;
+    if (HostSafeBegin(At("run"), &second, &why)) {
+        ASSERT_TRUE(put(&second, "second"));
+        EXPECT_EQ(Read("run"), "first grows") << "nothing shows before the second is placed";
+        secondPlaced = HostSafePlace(&second, &why);
+    }
+    if (secondPlaced) {
+        EXPECT_TRUE(put(&first, " lost"));
+        EXPECT_EQ(Read("run"), "second");
+        EXPECT_TRUE(HostSafeCommit(&second, &why)) << why;
+    } else {
+        EXPECT_FALSE(why.empty());
+    }
+    EXPECT_TRUE(HostSafeCommit(&first, &why)) << why;
+    EXPECT_EQ(Read("run"), secondPlaced ? "second" : "first grows") << "never the two mixed";
+    EXPECT_EQ(Read("target"), "kept");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"run", "target"})) << "no temporary file stays behind";
+}
+
+TEST_F(Host, AFinishedFileTakesOnlyAFreeName) {
+    Write("taken", "kept");
+    fs::create_directory(HostPath(At("folder")));
+#ifndef _WIN32
+    fs::create_symlink("nothing-here", At("dangling"));
+#endif
+    const struct {
+        const char* name;
+        HostPlaceResult result;
+    } cases[] = {
+        {"free", HOST_PLACED},
+        {"taken", HOST_PLACE_TAKEN},
+        {"folder", HOST_PLACE_TAKEN},
+#ifndef _WIN32
+        {"dangling", HOST_PLACE_TAKEN},  // a link is something of that name: never replaced
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("finished", "new");
+        EXPECT_EQ(HostPlaceNew(At("finished"), At(c.name)), c.result) << HostLastError();
+        if (c.result == HOST_PLACED) {
+            EXPECT_EQ(Read(c.name), "new");
+            EXPECT_FALSE(fs::exists(HostPath(At("finished"))));
+        } else {
+            EXPECT_EQ(Read("finished"), "new") << "left for another name";
+        }
+    }
+    EXPECT_EQ(Read("taken"), "kept");
+    EXPECT_TRUE(fs::is_directory(HostPath(At("folder"))));
+#ifndef _WIN32
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(At("dangling"))));
+    EXPECT_FALSE(fs::exists(HostPath(At("nothing-here"))));
+#endif
+}
+
+#ifndef _WIN32
+TEST_F(Host, TheTemporaryFolderIsTmpdirUnlessItIsEmpty) {
+    const char* saved = std::getenv("TMPDIR");
+    const std::string before = saved != nullptr ? saved : "";
+    const struct {
+        const char* value;  // nullptr: unset
+        const char* folder;
+    } cases[] = {{"/some/where", "/some/where"}, {"", "/tmp"}, {nullptr, "/tmp"}};
+    for (const auto& c : cases) {
+        if (c.value != nullptr) {
+            ::setenv("TMPDIR", c.value, 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+        EXPECT_EQ(HostTempFolder(), c.folder) << (c.value != nullptr ? c.value : "(unset)");
+    }
+    if (saved != nullptr) {
+        ::setenv("TMPDIR", before.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+}
+#endif
+
 }  // namespace

@@ -45,6 +45,13 @@ protected:
         PortPresent(frame_.data(), 320, 240, 320, palette_, true);
     }
 
+    // The recorder's note that frame `frame` showed a picture of one shade, through the fixture's palette.
+    std::string Note(int frame, uint8_t shade) const {
+        const std::vector<uint8_t> picture(320 * 240, shade);
+        return "# frame " + std::to_string(frame) + " shows screen " + HashHex(ScreenHash(picture.data())) +
+               " palette " + HashHex(PaletteHash(palette_)) + "\n";
+    }
+
     std::vector<uint8_t> frame_;
     PalEntry palette_[256];
 };
@@ -129,13 +136,7 @@ TEST_F(Playback, EscapeClosesAfterTheLastFrameAndSpacePausesTheWatching) {
 
 TEST_F(Playback, TheFirstNotedPictureThatDiffersEndsIt) {
     // Frame 1 shows shade 1, frame 2 shade 2; the recording says frame 1 showed shade 1 and frame 2 shade 9.
-    const std::vector<uint8_t> one(320 * 240, 1);
-    const std::vector<uint8_t> nine(320 * 240, 9);
-    const std::string palette = HashHex(PaletteHash(palette_));
-    const std::string script = "# frame 1 shows screen " + HashHex(ScreenHash(one.data())) + " palette " + palette +
-                               "\n# frame 2 shows screen " + HashHex(ScreenHash(nine.data())) + " palette " + palette +
-                               "\n5\n";
-    PlaybackStart(Script(script), PlaybackSettings{false, true, true});
+    PlaybackStart(Script(Note(1, 1) + Note(2, 9) + "5\n"), PlaybackSettings{false, true, true});
     Frame(1);
     Frame(2);  // as a frame ends, the screen still shows the one before: frame 1's picture is checked
     EXPECT_EQ(PlaybackResult().checked, 1u);
@@ -149,6 +150,19 @@ TEST_F(Playback, TheFirstNotedPictureThatDiffersEndsIt) {
     const std::vector<WinMessage> got = Drain();
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.back().key, KEY_ESCAPE);
+}
+
+TEST_F(Playback, NotedPicturesOutOfOrderAreAllChecked) {
+    // The note of frame 3 (the same as shown) stands before the note of frame 1 (another picture).
+    ReplayScript script = Script(Note(3, 3) + Note(1, 9) + "5\n");
+    std::string error;
+    ASSERT_TRUE(ScriptOrderChecks(&script, &error)) << error;
+    PlaybackStart(script, PlaybackSettings{false, true, true});
+    Frame(1);
+    Frame(2);
+    const PlaybackOutcome outcome = PlaybackResult();
+    EXPECT_EQ(outcome.differsAt, 1u) << "frame 1's note was passed over";
+    EXPECT_TRUE(outcome.ended);
 }
 
 }  // namespace

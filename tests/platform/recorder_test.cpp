@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/host.h"
 #include "platform/port/recorder.h"
+#include "platform/port/script.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -149,6 +151,43 @@ TEST_F(FlightRecorder, OutsideADataFolderOrUnaskedNothingIsWritten) {
     Frame(BIT_LEFT);
     RecorderStop();
     EXPECT_FALSE(fs::exists(REPLAY_FILE));
+}
+
+// A game killed at any moment leaves a recording that replays as far as it was written; a second game
+// started on the same folder takes the file's place, and the first one's lines never reach it.
+TEST_F(FlightRecorder, TheFileReplaysAtEveryMomentAndIsNeverWrittenByTwoGames) {
+    velmora_test::WorkingFolder folder("velmora-recorder-two");
+    RecorderStart();
+    RecorderClock(9);
+    ReplayScript script;
+    std::string error;
+    ASSERT_TRUE(LoadScript(REPLAY_FILE, &script, &error)) << "in place from the start: " << error;
+    EXPECT_EQ(script.totalFrames, 0u);
+    for (int i = 0; i < 600; ++i) {
+        Frame(i % 3 == 0 ? BIT_LEFT : BIT_Z);
+    }
+    ASSERT_TRUE(LoadScript(REPLAY_FILE, &script, &error)) << "while it runs: " << error;
+    EXPECT_GE(script.totalFrames, 256u);
+    EXPECT_LE(script.totalFrames, 600u);
+
+    // The other game, as its recorder starts: a file of its own, put in the place.
+    HostSafeFile other;
+    const std::string text = "# the other game\nclock 1\n5 up\n";
+    // Where the system keeps an open file from being replaced (Windows may), the other game records nothing.
+    const bool placed = HostSafeBegin(REPLAY_FILE, &other, &error) &&
+                        HostSafeWrite(&other, reinterpret_cast<const uint8_t*>(text.data()), text.size()) &&
+                        HostSafePlace(&other, &error);
+    HostSafeAbort(&other);  // harmless once placed: its file stays
+    for (int i = 0; i < 600; ++i) {
+        Frame(BIT_UP);
+    }
+    RecorderStop();
+    if (placed) {
+        EXPECT_EQ(ReadAll(REPLAY_FILE), text) << "the first game's lines reached the other's file";
+    } else {
+        const std::string mine = ReadAll(REPLAY_FILE);
+        EXPECT_NE(mine.find("# The run ended after frame 1200."), std::string::npos) << mine;
+    }
 }
 
 }  // namespace

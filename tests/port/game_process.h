@@ -142,6 +142,13 @@ public:
         return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
     }
 
+    // Sends the game a signal, while it runs.
+    void Signal(int signal) {
+        if (Running()) {
+            kill(pid_, signal);
+        }
+    }
+
 private:
     bool Running() {
         if (pid_ <= 0 || exited_) {

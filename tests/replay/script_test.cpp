@@ -338,4 +338,46 @@ TEST(ReplayScript, FilesThatAreNotPlainOrTooLargeAreRefusedWithoutReading) {
     }
 }
 
+// For a player that checks them, every noted picture counts wherever its line stands; a note it could
+// never check, or a second note of one frame, makes the recording damaged.
+TEST(ReplayScript, NotedPicturesArePutInFrameOrderAndImpossibleOnesRefused) {
+    auto note = [](int frame) {
+        return "# frame " + std::to_string(frame) + " shows screen dba637ca57372e10 palette 6f3bd3daa0f87fa2\n";
+    };
+    struct Case {
+        std::string text;             // 10 frames, with the notes around them
+        std::vector<uint64_t> order;  // the frames of the checks once ordered; empty: refused
+        std::string error;            // the start of the refusal
+    };
+    const Case cases[] = {
+        {note(1) + note(5) + "10\n" + note(9), {1, 5, 9}, ""},
+        {note(9) + note(1) + "10\n" + note(5), {1, 5, 9}, ""},
+        {"10\n", {}, ""},
+        // Placed first, a note far past the end used to switch every later check off.
+        {note(1000000) + note(1) + "10\n", {}, "line 1: it notes the picture of frame 1000000, which a replay"},
+        {note(3) + "10\n" + note(10), {}, "line 3: it notes the picture of frame 10,"},  // the last one's never is
+        {"10\n" + note(0), {}, "line 2: it notes the picture of frame 0,"},
+        {note(4) + note(2) + "10\n" + note(4),
+         {},
+         "line 4: the picture of frame 4 is noted a second time (first on line 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ReplayScript script;
+        std::string error;
+        ASSERT_TRUE(ParseScript(c.text, &script, &error)) << "the reader itself passes notes by: " << error;
+        const bool ordered = ScriptOrderChecks(&script, &error);
+        EXPECT_EQ(ordered, c.error.empty()) << error;
+        if (ordered) {
+            std::vector<uint64_t> frames;
+            for (const ScriptCheck& check : script.checks) {
+                frames.push_back(check.frame);
+            }
+            EXPECT_EQ(frames, c.order);
+        } else {
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        }
+    }
+}
+
 }  // namespace

@@ -1,11 +1,17 @@
-// The window's own parts: full screen at start, the cursor's display count and the icon file.
+// The window's own parts: full screen at start, the cursor's display count, the built-in icon, and the
+// X server's errors.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+#include "platform/report.h"
 #include "platform/sdl/sdl_wm.h"
 #include "sdl_fixture.h"
 #include "support/command_output.h"
@@ -78,15 +84,13 @@ std::vector<uint32_t> IconProperty(SDL_Window* window) {
     return values;
 }
 
-// The game's icon, made by the data generator, is the window's icon, with index 0 transparent.
-TEST(SdlWindowIcon, TheDataFoldersIconIsTheWindowsIcon) {
+// The window's icon is the generated icon, built into the program, with index 0 transparent.
+TEST(SdlWindowIcon, TheWindowsIconIsTheGeneratedIcon) {
     if (std::system("command -v xprop >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "xprop is needed to read the icon back";
     }
-    velmora_test::WorkingFolder folder("velmora-sdl-icon-set", false);
-    std::filesystem::create_directories("icon");
-    std::filesystem::copy_file(VELMORA_GAME_DIR "/icon/velmora.bmp", "icon/velmora.bmp");
-    SDL_Surface* bmp = SDL_LoadBMP("icon/velmora.bmp");
+    velmora_test::WorkingFolder folder("velmora-sdl-icon-set", false);  // no icon file anywhere near
+    SDL_Surface* bmp = SDL_LoadBMP(VELMORA_GAME_DIR "/icon/velmora.bmp");
     ASSERT_NE(bmp, nullptr) << SDL_GetError();
     ASSERT_EQ(bmp->format->BytesPerPixel, 1) << "the icon is an 8-bit picture";
 
@@ -118,20 +122,73 @@ TEST(SdlWindowIcon, TheDataFoldersIconIsTheWindowsIcon) {
     SDL_FreeSurface(bmp);
 }
 
-// The icon comes from the data folder; a broken or missing file leaves the window without one.
-TEST(SdlWindowIcon, BrokenOrMissingIconStillMakesTheWindow) {
+// The icon is part of the program: whatever stands in the data folder's icon/velmora.bmp (a picture
+// whose header claims 20000 x 20000 pixels, another picture, a pipe, a folder), the window comes up at
+// once with the same icon.
+TEST(SdlWindowIcon, NoFileInTheFolderCanChangeOrHoldIt) {
     namespace fs = std::filesystem;
+    if (std::system("command -v xprop >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xprop is needed to read the icon back";
+    }
     velmora_test::WorkingFolder folder("velmora-sdl-icon", false);
-    fs::create_directories("icon");
-    for (const char* content : {"", "BM", "BM\x7f\x7f\x7f\x7fnot a picture"}) {
-        std::ofstream("icon/velmora.bmp", std::ios::binary) << content;
-        EXPECT_TRUE(DevWindowCreate("Velmora", 320, 240)) << "icon file \"" << content << "\"";
+    ASSERT_TRUE(DevWindowCreate("Velmora", 320, 240));
+    const std::vector<uint32_t> builtIn = IconProperty(SdlMainWindow);
+    DevWindowDestroy();
+    ASSERT_GT(builtIn.size(), 2u);
+
+    // A small picture of its own, and the same with the header's size made huge.
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 8, SDL_PIXELFORMAT_INDEX8);
+    ASSERT_NE(small, nullptr);
+    SDL_FillRect(small, nullptr, 7);
+    ASSERT_EQ(SDL_SaveBMP(small, "small.bmp"), 0) << SDL_GetError();
+    SDL_FreeSurface(small);
+    std::string lying;
+    {
+        std::ifstream in("small.bmp", std::ios::binary);
+        lying.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(lying.size(), 26u);
+    for (const size_t field : {size_t(18), size_t(22)}) {  // the width and the height
+        const uint32_t huge = 20000;
+        std::memcpy(&lying[field], &huge, 4);
+    }
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& lying);
+    };
+    const Case cases[] = {
+        {"a header that lies",
+         [](const std::string& bytes) { std::ofstream("icon/velmora.bmp", std::ios::binary) << bytes; }},
+        {"another picture", [](const std::string&) { fs::copy_file("small.bmp", "icon/velmora.bmp"); }},
+        {"a pipe without a writer", [](const std::string&) { ASSERT_EQ(::mkfifo("icon/velmora.bmp", 0644), 0); }},
+        {"a folder", [](const std::string&) { fs::create_directory("icon/velmora.bmp"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("icon");
+        fs::create_directory("icon");
+        c.make(lying);
+        ASSERT_TRUE(DevWindowCreate("Velmora", 320, 240));
+        EXPECT_EQ(IconProperty(SdlMainWindow), builtIn);
         DevWindowDestroy();
     }
-    fs::remove_all("icon");
-    EXPECT_TRUE(DevWindowCreate("Velmora", 320, 240)) << "no icon file";
-    DevWindowDestroy();
     EXPECT_EQ(SDL_WasInit(0), 0u);
+}
+
+// Xlib's own answer to an error of the X server ends the process; here it stops the game, and the
+// failure's report says what the server refused, whatever the game does while it stops.
+TEST_F(SdlWindowTest, AnXErrorStopsTheGameWithOurOwnReport) {
+    ASSERT_TRUE(X11ProvokeError(SdlMainWindow));
+    std::vector<WinMessage> quits = OfKind(Drain(), MSG_QUIT);
+    ASSERT_EQ(quits.size(), 1u);
+    EXPECT_EQ(quits[0].flag, 1) << "the exit status of a failure";
+    const std::string said = ReportExplain();
+    EXPECT_NE(said.find("its display refused a request of the game's window (BadWindow"), std::string::npos) << said;
+    EXPECT_NE(said.find("X_MapWindow"), std::string::npos) << said;
+    ReportNote(REPORT_FILE_OPENED, "bmp/x.bmp");
+    EXPECT_EQ(ReportExplain(), said);
+    EXPECT_TRUE(OfKind(Drain(), MSG_QUIT).empty()) << "one error, one stop";
+    ReportClear();
 }
 
 }  // namespace

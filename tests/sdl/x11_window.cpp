@@ -3,6 +3,7 @@
 #include "x11_window.h"
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 unsigned long X11WindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;
@@ -11,4 +12,17 @@ unsigned long X11WindowOf(SDL_Window* window) {
         return 0;
     }
     return static_cast<unsigned long>(info.info.x11.window);
+}
+
+bool X11ProvokeError(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    Display* display = info.info.x11.display;
+    // A window id of the game's own client that names no window.
+    XMapWindow(display, info.info.x11.window + 0x7fff);
+    XSync(display, False);
+    return true;
 }

@@ -2,3 +2,7 @@
 #pragma once
 struct SDL_Window;
 unsigned long X11WindowOf(SDL_Window* window);
+
+// Asks the X server to map a window that does not exist, on the SDL window's own connection, and waits
+// for its answer: a BadWindow error for the error handler. False without X11.
+bool X11ProvokeError(SDL_Window* window);

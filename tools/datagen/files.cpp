@@ -104,6 +104,22 @@ std::vector<uint8_t> ScaleByArea(int w, int h, const std::vector<uint8_t>& rgba,
 
 }  // namespace
 
+Bytes EncodeIconSource(int side, const std::vector<uint8_t>& rgba) {
+    std::string text =
+        "// The window icon, made by velmora-datagen from the game's pictures (tools/datagen/icon.cpp) when the\n"
+        "// program is built: its side in pixels, and its pixels as red, green, blue and alpha, rows from the top.\n"
+        "#include <cstdint>\n\n"
+        "extern const int SdlIconSide;\n"
+        "extern const uint8_t SdlIconPixels[];\n\n"
+        "const int SdlIconSide = " +
+        std::to_string(side) + ";\nconst uint8_t SdlIconPixels[] = {";
+    for (size_t i = 0; i < rgba.size(); ++i) {
+        text += (i % 16 == 0 ? "\n    " : " ") + std::to_string(rgba[i]) + ",";
+    }
+    text += "\n};\n";
+    return Bytes(text.begin(), text.end());
+}
+
 Bytes EncodeIco(int w, int h, const std::vector<uint8_t>& rgba, const std::vector<int>& sizes) {
     std::vector<Bytes> images;
     for (int size : sizes) {

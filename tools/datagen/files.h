@@ -23,6 +23,9 @@ Bytes EncodeWav(const std::vector<uint8_t>& samples, uint32_t rate);
 // the picture's size kept as it is, the others averaged down from it; each as a 32-bit bitmap with its
 // alpha and the one-bit mask older systems draw with.
 Bytes EncodeIco(int w, int h, const std::vector<uint8_t>& rgba, const std::vector<int>& sizes);
+// The desktop program's window icon, compiled into it: a C++ source defining SdlIconSide (the square's
+// side) and SdlIconPixels, the RGBA picture (side*side*4 bytes, rows from the top).
+Bytes EncodeIconSource(int side, const std::vector<uint8_t>& rgba);
 // An indexed picture through the palette; with transparentZero, index 0 gets alpha 0.
 std::vector<uint8_t> ToRgba(const Image& img, const Palette& pal, bool transparentZero);
 

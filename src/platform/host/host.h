@@ -17,8 +17,9 @@ using HostFile = intptr_t;
 
 enum HostOpenResult : int32_t {
     HOST_OPEN_OK = 0,
-    HOST_OPEN_MISSING,  // no such file (or no such folder on the way to it)
-    HOST_OPEN_FAILED,   // it exists but cannot be opened, or is not a plain file
+    HOST_OPEN_MISSING,    // no such file (or no such folder on the way to it)
+    HOST_OPEN_FAILED,     // it exists but cannot be opened, or is not a plain file
+    HOST_OPEN_TOO_LARGE,  // (HostReadFile) it holds more than was asked for
 };
 
 // --- Reading (files.cpp: FileReadAll, FileReadHead; the replay script's reader) ---
@@ -31,6 +32,11 @@ HostOpenResult HostOpenRead(const std::string& path, HostFile* file, uint64_t* s
 // Reads up to `count` bytes, fewer only at the end of the file; -1 on an error (*why says which).
 long long HostRead(HostFile file, uint8_t* dest, size_t count, std::string* why);
 void HostClose(HostFile file);
+// The whole of a small plain file, opened as HostOpenRead opens it (host_common.cpp): the port's own
+// files and the replay's copy of the data. A file of more than `maxBytes` is refused unread beyond
+// them (HOST_OPEN_TOO_LARGE, *why "it is larger than N bytes"); so is one that grows past them as it is
+// read.
+HostOpenResult HostReadFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out, std::string* why);
 
 // --- The safe save (files.cpp: FileWriteReplace), step by step ---
 
@@ -45,10 +51,15 @@ struct HostKeep {
 // write anything); on Windows a read-only file is refused, and so is one the system will not open for
 // writing. *keep tells what the new file takes over; *why, when given, says why not.
 bool HostMayReplace(const std::string& path, HostKeep* keep, std::string* why = nullptr);
+// What a new file is made with when it replaces none: readable by all and writable by its owner
+// (POSIX), the normal attributes (Windows).
+HostKeep HostNewFileKeep();
 // Creates a new, empty temporary file beside `path` (its name starts with path + ".tmp"), with what
 // `keep` says, or a new file's defaults; answers it open for writing and its name.
 bool HostCreateTemp(const std::string& path, const HostKeep& keep, HostFile* file, std::string* tempPath);
 bool HostWriteAll(HostFile file, const uint8_t* bytes, size_t count);
+// Flushes the file to the disk; false when that failed.
+bool HostSync(HostFile file);
 // Flushes the file to the disk and closes it; false when either failed (it is closed all the same).
 bool HostSyncClose(HostFile file);
 // Puts `from` in the place of `to` in one step: an existing `to` is replaced atomically, so a crash
@@ -67,8 +78,9 @@ std::string HostLastError();
 struct HostSafeFile {
     HostFile file = 0;
     std::string path;  // where it goes
-    std::string temp;  // the temporary file, while one is open
+    std::string temp;  // the temporary file, while one is open and not yet in place
     bool open = false;
+    bool placed = false;  // put in place still open (HostSafePlace)
 };
 // Starts writing `path`. False, with *why, when something other than a plain file this user may write
 // stands there (a folder, a device, a pipe, a file whose permission bits forbid it), or the temporary
@@ -80,8 +92,26 @@ bool HostSafeWrite(HostSafeFile* out, const uint8_t* bytes, size_t count);
 bool HostSafeCommit(HostSafeFile* out, std::string* why);
 // Gives the file up: the temporary file is removed and `path` is as it was. Harmless when none is open.
 void HostSafeAbort(HostSafeFile* out);
-// All of `bytes` as the file at `path`, by the steps above.
+// All of `bytes` as the file at `path`, by the steps above: the one call for a file written whole (the
+// replay tool's outputs; the port's own files in user_data/ pass UserDataWrite on their way here).
 bool HostSafeWriteFile(const std::string& path, const uint8_t* bytes, size_t count, std::string* why);
+
+// A file that must be usable at every moment while it grows (the flight recorder's): begun as above,
+// its first part written and flushed to the disk, then put in place still open, so that what follows
+// goes on its end, and a crash or a kill keeps all that was written. A later writer of the same path
+// puts a file of its own in its place; this one then goes on writing a file without a name, which is
+// gone when it is closed, so the file at `path` is never written by two at once. HostSafeCommit then
+// only flushes and closes it; HostSafeAbort closes it and leaves it in place.
+bool HostSafePlace(HostSafeFile* out, std::string* why);
+
+// Puts the finished file `from` at `to` only when nothing of that name exists there (F12's screenshots,
+// which never replace another file): in one step, never replacing what stands there, a link included.
+enum HostPlaceResult : int32_t {
+    HOST_PLACED = 0,
+    HOST_PLACE_TAKEN,   // something of that name exists; `from` is left as it was
+    HOST_PLACE_FAILED,  // HostLastError says why; `from` is left as it was
+};
+HostPlaceResult HostPlaceNew(const std::string& from, const std::string& to);
 
 // --- Telling files apart, and one program at a time ---
 
@@ -117,6 +147,15 @@ std::vector<std::string> HostArguments(int argc, char** argv);
 // Opens a stream like std::fopen, the path being UTF-8. Mode "wbx" creates a new file only: it fails
 // when one of that name exists.
 std::FILE* HostOpenStream(const std::string& path, const char* mode);
+// The system's folder for temporary files: TMPDIR on POSIX when it is set (an empty one counts as
+// unset), else /tmp; the user's temporary folder on Windows. Whether it exists is the caller's to find.
+std::string HostTempFolder();
+// The desktop program, before SDL starts: a hang-up, an interrupt or a termination request (SIGHUP,
+// SIGINT, SIGTERM) is only noted, so that the game closes itself as if its window were closed, and
+// what it made is put away; a second one of them ends the process as usual. Nothing on Windows.
+void HostCatchStopSignals();
+// Whether such a signal came since HostCatchStopSignals.
+bool HostStopSignalled();
 // Sends standard error nowhere, answering what restores it (-1 when nothing was changed).
 int HostSilenceStderr();
 void HostRestoreStderr(int saved);

@@ -1,5 +1,7 @@
 // The host calls on Linux, and on the browser's file system, which answers the same POSIX calls.
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,8 +35,7 @@ const char* NotPlainReason(const struct stat& st) {
 
 // Whether the file at `path` may be replaced, and what its replacement takes over (HostMayReplace).
 bool MayReplace(const std::string& path, HostKeep* keep, std::string* why) {
-    // A new file is readable by all and writable by its owner.
-    *keep = HostKeep{0644, false};
+    *keep = HostNewFileKeep();
     struct stat old;
     if (::stat(path.c_str(), &old) != 0) return true;
     if (!S_ISREG(old.st_mode)) {
@@ -49,12 +50,29 @@ bool MayReplace(const std::string& path, HostKeep* keep, std::string* why) {
     return true;
 }
 
+// A rename reaches the disk with the folder it was made in.
+void SyncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+volatile sig_atomic_t StopSignalled = 0;
+
+void NoteStopSignal(int) { StopSignalled = 1; }
+
 bool EnvironmentSays(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != 0 && std::strcmp(value, "0") != 0;
 }
 
 }  // namespace
+
+HostKeep HostNewFileKeep() { return HostKeep{0644, false}; }
 
 HostOpenResult HostOpenRead(const std::string& path, HostFile* file, uint64_t* size, std::string* why) {
     // Looked at before it is opened, so that a device is never opened at all; a pipe opened for reading
@@ -137,22 +155,33 @@ bool HostWriteAll(HostFile file, const uint8_t* bytes, size_t count) {
     return true;
 }
 
+bool HostSync(HostFile file) { return ::fsync(int(file)) == 0; }
+
 bool HostSyncClose(HostFile file) {
-    const bool synced = ::fsync(int(file)) == 0;
+    const bool synced = HostSync(file);
     return (::close(int(file)) == 0) && synced;
 }
 
 bool HostReplace(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) return false;
-    // The rename itself reaches the disk with the folder.
-    const size_t slash = to.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : to.substr(0, slash));
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    SyncFolderOf(to);
     return true;
+}
+
+HostPlaceResult HostPlaceNew(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        SyncFolderOf(to);
+        return HOST_PLACED;
+    }
+    if (errno == EEXIST) return HOST_PLACE_TAKEN;
+    // A file system that cannot rename so still makes links, which never replace anything either.
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return HOST_PLACE_FAILED;
+#endif
+    if (::link(from.c_str(), to.c_str()) != 0) return errno == EEXIST ? HOST_PLACE_TAKEN : HOST_PLACE_FAILED;
+    ::unlink(from.c_str());
+    SyncFolderOf(to);
+    return HOST_PLACED;
 }
 
 void HostRemove(const std::string& path) { ::unlink(path.c_str()); }
@@ -191,6 +220,24 @@ void HostUnlock(HostFile lock) { ::close(int(lock)); }
 std::vector<std::string> HostArguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
 std::FILE* HostOpenStream(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+std::string HostTempFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder != nullptr && *folder != 0 ? std::string(folder) : std::string("/tmp");
+}
+
+void HostCatchStopSignals() {
+    struct sigaction action = {};
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    // Once: a game that does not close on the first ends on the second, as without this.
+    action.sa_flags = int(SA_RESETHAND | SA_RESTART);
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+bool HostStopSignalled() { return StopSignalled != 0; }
 
 int HostSilenceStderr() {
     std::fflush(stderr);

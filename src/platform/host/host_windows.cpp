@@ -117,10 +117,12 @@ long long HostRead(HostFile file, uint8_t* dest, size_t count, std::string* why)
 
 void HostClose(HostFile file) { CloseHandle(AsHandle(file)); }
 
+HostKeep HostNewFileKeep() { return HostKeep{FILE_ATTRIBUTE_NORMAL, false}; }
+
 bool HostMayReplace(const std::string& path, HostKeep* keep, std::string* why) {
     std::string ignored;
     if (why == nullptr) why = &ignored;
-    *keep = HostKeep{FILE_ATTRIBUTE_NORMAL, false};
+    *keep = HostNewFileKeep();
     std::wstring wide;
     if (!Widen(path, &wide)) {
         *why = "the name is not UTF-8";
@@ -175,8 +177,9 @@ bool HostCreateTemp(const std::string& path, const HostKeep& keep, HostFile* fil
         const std::string temp = path + ".tmp" + suffix;
         std::wstring wide;
         if (!Widen(temp, &wide)) return false;
-        const HANDLE handle =
-            CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, DWORD(keep.bits), nullptr);
+        // Others may read it but not write it, and it may be renamed while open (HostSafePlace).
+        const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                          CREATE_NEW, DWORD(keep.bits), nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             *file = reinterpret_cast<HostFile>(handle);
             *tempPath = temp;
@@ -198,8 +201,10 @@ bool HostWriteAll(HostFile file, const uint8_t* bytes, size_t count) {
     return true;
 }
 
+bool HostSync(HostFile file) { return FlushFileBuffers(AsHandle(file)) != 0; }
+
 bool HostSyncClose(HostFile file) {
-    const bool flushed = FlushFileBuffers(AsHandle(file)) != 0;
+    const bool flushed = HostSync(file);
     return CloseHandle(AsHandle(file)) != 0 && flushed;
 }
 
@@ -210,6 +215,19 @@ bool HostReplace(const std::string& from, const std::string& to) {
     std::wstring wideTo;
     if (!Widen(from, &wideFrom) || !Widen(to, &wideTo)) return false;
     return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+HostPlaceResult HostPlaceNew(const std::string& from, const std::string& to) {
+    std::wstring wideFrom;
+    std::wstring wideTo;
+    if (!Widen(from, &wideFrom) || !Widen(to, &wideTo)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return HOST_PLACE_FAILED;
+    }
+    // Without MOVEFILE_REPLACE_EXISTING an existing file of that name is never replaced.
+    if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH) != 0) return HOST_PLACED;
+    const DWORD error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? HOST_PLACE_TAKEN : HOST_PLACE_FAILED;
 }
 
 void HostRemove(const std::string& path) {
@@ -302,6 +320,21 @@ std::FILE* HostOpenStream(const std::string& path, const char* mode) {
     if (stream == nullptr) _close(fd);
     return stream;
 }
+
+std::string HostTempFolder() {
+    wchar_t buffer[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+    if (length == 0 || length > MAX_PATH) return ".";
+    std::string folder = Narrow(buffer, length);
+    // Its separator at the end goes, except a root's ("C:\\").
+    while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    return folder;
+}
+
+// A windowed program gets no console's signals: its window's close is how it is asked to stop.
+void HostCatchStopSignals() {}
+
+bool HostStopSignalled() { return false; }
 
 int HostSilenceStderr() {
     std::fflush(stderr);

@@ -17,25 +17,17 @@ constexpr const char* PATH = "Setting.ini";
 // The game's reading takes the key into a buffer this long; an "=" further in gives it no value.
 constexpr size_t KEY_BUFFER = 2048;
 // A settings file is a line; a longer one is written afresh.
-constexpr uint64_t MOST_BYTES = 64 * 1024;
+constexpr size_t MOST_BYTES = 64 * 1024;
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 bool EndsValue(char c) { return c == ' ' || c == '\t' || c == '/' || c == '\n' || c == '\0'; }
 
 // The file as it is; empty when it is missing, not plain or too long to be a settings file.
 std::string Current() {
-    HostFile file = 0;
-    uint64_t size = 0;
+    std::vector<uint8_t> bytes;
     std::string why;
-    if (HostOpenRead(PATH, &file, &size, &why) != HOST_OPEN_OK) return "";
-    std::string text;
-    if (size <= MOST_BYTES) {
-        std::vector<uint8_t> bytes(static_cast<size_t>(size));
-        const long long got = HostRead(file, bytes.data(), bytes.size(), &why);
-        if (got == (long long)size) text.assign(bytes.begin(), bytes.end());
-    }
-    HostClose(file);
-    return text;
+    if (HostReadFile(PATH, MOST_BYTES, &bytes, &why) != HOST_OPEN_OK) return "";
+    return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace

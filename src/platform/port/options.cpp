@@ -21,11 +21,12 @@
 
 namespace {
 
+constexpr const char* FILE_NAME = "options.ini";
 constexpr const char* FILE_PATH = "user_data/options.ini";
 constexpr const char* OLD_SCALING_PATH = "user_data/scaling.txt";
 // A file of ours is a few hundred bytes; anything much larger is not, and is not read.
-constexpr uint64_t MOST_BYTES = 64 * 1024;
-constexpr uint64_t OLD_SCALING_MOST_BYTES = 64;
+constexpr size_t MOST_BYTES = 64 * 1024;
+constexpr size_t OLD_SCALING_MOST_BYTES = 64;
 
 Options Now = OptionsDefault();
 bool Unkept = false;   // changed since the file was last written
@@ -241,40 +242,18 @@ void Apply(const Options& options) {
 
 void Save() {
     if (!UserDataExists()) return;  // no user_data/: the options last for this run
-    const std::string text = OptionsText(Now);
     std::string why;
-    if (!HostSafeWriteFile(FILE_PATH, reinterpret_cast<const uint8_t*>(text.data()), text.size(), &why)) {
+    if (!UserDataWrite(FILE_NAME, OptionsText(Now), &why)) {
         PortNotice(std::string(FILE_PATH) + " could not be written (" + why + "); the options last for this run");
-        return;
     }
-    DevFileReplaced(FILE_PATH);
 }
 
-enum class Read { OK, MISSING, REFUSED };
-
-// A small file of ours, whole: refused without waiting when it is not a plain file, and when larger
-// than `most` bytes.
-Read ReadSmall(const char* path, uint64_t most, std::string* text, std::string* why) {
-    HostFile file = 0;
-    uint64_t size = 0;
-    const HostOpenResult opened = HostOpenRead(path, &file, &size, why);
-    if (opened == HOST_OPEN_MISSING) return Read::MISSING;
-    if (opened != HOST_OPEN_OK) return Read::REFUSED;
-    if (size > most) {
-        HostClose(file);
-        *why = "it is larger than " + std::to_string(most) + " bytes";
-        return Read::REFUSED;
-    }
-    std::vector<uint8_t> bytes(size_t(size) + 1);  // one byte more tells a file that grew meanwhile
-    const long long got = HostRead(file, bytes.data(), bytes.size(), why);
-    HostClose(file);
-    if (got < 0) return Read::REFUSED;
-    if (uint64_t(got) > most) {
-        *why = "it is larger than " + std::to_string(most) + " bytes";
-        return Read::REFUSED;
-    }
-    text->assign(reinterpret_cast<const char*>(bytes.data()), size_t(got));
-    return Read::OK;
+// A small file of ours, whole, as text; HOST_OPEN_OK or why not.
+HostOpenResult ReadSmall(const char* path, size_t most, std::string* text, std::string* why) {
+    std::vector<uint8_t> bytes;
+    const HostOpenResult read = HostReadFile(path, most, &bytes, why);
+    text->assign(bytes.begin(), bytes.end());
+    return read;
 }
 
 // Text as people write it: no NUL or other control characters besides tabs and line ends.
@@ -291,9 +270,9 @@ bool IsText(const std::string& text) {
 bool OldScaling(bool* wholeScale) {
     std::string text;
     std::string why;
-    const Read read = ReadSmall(OLD_SCALING_PATH, OLD_SCALING_MOST_BYTES, &text, &why);
-    if (read == Read::MISSING) return false;
-    if (read != Read::OK || !ScalingParseChoice(text, wholeScale)) {
+    const HostOpenResult read = ReadSmall(OLD_SCALING_PATH, OLD_SCALING_MOST_BYTES, &text, &why);
+    if (read == HOST_OPEN_MISSING) return false;
+    if (read != HOST_OPEN_OK || !ScalingParseChoice(text, wholeScale)) {
         DebugOut("user_data/scaling.txt is not a scaling choice; the picture fills the screen at 4:3");
         return false;
     }
@@ -341,15 +320,15 @@ void OptionsReset() {
 void OptionsLoad() {
     std::string text;
     std::string why;
-    const Read read = ReadSmall(FILE_PATH, MOST_BYTES, &text, &why);
-    if (read == Read::MISSING) {
+    const HostOpenResult read = ReadSmall(FILE_PATH, MOST_BYTES, &text, &why);
+    if (read == HOST_OPEN_MISSING) {
         Options options = OptionsDefault();
         const bool found = OldScaling(&options.wholeScale);
         Apply(options);
         if (found) Save();  // read once: from now on the options file holds it
         return;
     }
-    bool usable = read == Read::OK;
+    bool usable = read == HOST_OPEN_OK;
     if (usable && !IsText(text)) {
         usable = false;
         why = "it is not a text file";

@@ -10,20 +10,8 @@
 // the recording noted are checked, the playback stopping at the first frame that differs, since what
 // follows would no longer be the recorded run. The keyboard does not steer: Escape still ends the game
 // and Space pauses the playback (the game stands still as when its window is in the background); every
-// other key is dropped.
-//
-// velmora --replay FILE (the Watch* session) plays the recording in a copy of the data folder made in
-// the temporary folder and removed at the end, so nothing of the player's (the record, Setting.ini,
-// user_data/) is touched; only F12's screenshots are brought back. Where the recording says what the
-// record file held when it was made, the copy holds that.
+// other key is dropped. (velmora --replay's session around it is watch.cpp.)
 #include "platform/port/playback.h"
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 #include "platform/port/port_internal.h"
@@ -32,8 +20,6 @@
 #include "platform/window.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Playback {
     bool on = false;
@@ -50,17 +36,7 @@ struct Playback {
     bool paused = false;       // Space paused the playback
 };
 
-// velmora --replay's session around the engine.
-struct Watch {
-    bool on = false;
-    std::string name;  // the script's path as given
-    ReplayScript script;
-    fs::path home;  // the data folder the copy was made from
-    fs::path copy;  // the copy; empty until made
-};
-
 Playback Play;
-Watch Session;
 
 // Posts the key-downs that stand before frame `frame`.
 void PostPresses(uint64_t frame) {
@@ -75,7 +51,7 @@ void PostPresses(uint64_t frame) {
 bool Matches(uint64_t frame) {
     const std::vector<ScriptCheck>& checks = Play.script.checks;
     while (Play.nextCheck < checks.size() && checks[Play.nextCheck].frame < frame) {
-        ++Play.nextCheck;  // checks out of order are passed over
+        ++Play.nextCheck;  // a script whose checks are not in order (ScriptOrderChecks puts them so)
     }
     bool same = true;
     while (Play.nextCheck < checks.size() && checks[Play.nextCheck].frame == frame) {
@@ -90,58 +66,6 @@ bool Matches(uint64_t frame) {
         }
     }
     return same;
-}
-
-// The bytes to put in the copy's Record.dat, as the recording noted them, or the player's own file.
-bool CopyRecord(const fs::path& from, const fs::path& to, std::error_code& error) {
-    if (!Session.script.hasStartRecord) {
-        if (fs::exists(from, error)) {
-            fs::copy_file(from, to, error);
-        }
-        return !error;
-    }
-    if (!Session.script.startRecordExists) {
-        return true;
-    }
-    std::ofstream out(to, std::ios::binary);
-    out.write(Session.script.startRecord.data(), std::streamsize(Session.script.startRecord.size()));
-    out.close();
-    if (!out) {
-        error = std::make_error_code(std::errc::io_error);
-    }
-    return !error;
-}
-
-// F12's screenshots taken while watching are the player's: they go where F12 keeps them in the data
-// folder (user_data/screenshots/, or screenshots/ without user_data/), never over another file.
-void KeepScreenshots() {
-    std::error_code error;
-    for (const char* folder : {"user_data/screenshots", "screenshots"}) {
-        const fs::path from = Session.copy / folder;
-        if (!fs::is_directory(from, error)) {
-            continue;
-        }
-        const fs::path to = fs::is_directory(Session.home / "user_data", error)
-                                ? Session.home / "user_data" / "screenshots"
-                                : Session.home / "screenshots";
-        fs::create_directories(to, error);
-        for (const fs::directory_entry& shot : fs::directory_iterator(from, error)) {
-            if (!fs::exists(to / shot.path().filename(), error)) {
-                fs::copy_file(shot.path(), to / shot.path().filename(), error);
-            }
-        }
-    }
-}
-
-void RemoveCopy() {
-    if (Session.copy.empty()) {
-        return;
-    }
-    std::error_code error;
-    KeepScreenshots();
-    fs::current_path(Session.home, error);
-    fs::remove_all(Session.copy, error);
-    Session.copy.clear();
 }
 
 }  // namespace
@@ -221,97 +145,4 @@ void PlaybackFrameEnd() {
         Play.ended = true;
         WinPostMessage(MSG_KEYDOWN, KEY_ESCAPE, 0);
     }
-}
-
-bool WatchLoad(const char* path, std::string* problem) {
-    Session = Watch{};
-    std::string error;
-    if (!LoadScript(path, &Session.script, &error)) {
-        *problem = "cannot play " + std::string(path) + ": " + error;
-        return false;
-    }
-    if (Session.script.totalFrames == 0) {
-        *problem = "cannot play " + std::string(path) + ": it holds no frames";
-        return false;
-    }
-    Session.name = path;
-    return true;
-}
-
-bool WatchBegin(std::string* problem) {
-    std::error_code error;
-    Session.home = fs::current_path(error);
-    // A folder of our own under the system's temporary folder: a name nobody has taken yet (making a
-    // folder that exists already fails without harm, so the first free name is ours alone).
-    const fs::path temp = fs::temp_directory_path(error);
-    std::random_device pick;
-    bool made = false;
-    for (int attempt = 0; !error && !made && attempt < 100; ++attempt) {
-        Session.copy = temp / ("velmora-replay-" + std::to_string(pick()));
-        made = fs::create_directory(Session.copy, error);
-    }
-    if (!made) {
-        Session.copy.clear();  // not ours: never to be removed
-        *problem = "Velmora could not play the recording: no temporary folder for a copy of its data (" +
-                   (error ? error.message() : std::string("every name tried was taken")) + ").";
-        return false;
-    }
-    for (const char* part : {"bmp", "wave", "data", "icon", "Setting.ini"}) {
-        if (fs::exists(Session.home / part, error)) {
-            fs::copy(Session.home / part, Session.copy / part, fs::copy_options::recursive, error);
-        }
-        if (error) {
-            break;
-        }
-    }
-    if (!error) {
-        fs::create_directory(Session.copy / "user_data", error);
-    }
-    if (!error) {
-        CopyRecord(Session.home / "user_data" / "Record.dat", Session.copy / "user_data" / "Record.dat", error);
-    }
-    if (!error) {
-        fs::current_path(Session.copy, error);
-    }
-    if (error) {
-        *problem = "Velmora could not play the recording: cannot copy its data to " + Session.copy.string() + " (" +
-                   error.message() + ").";
-        RemoveCopy();
-        return false;
-    }
-    Session.on = true;
-    PlaybackStart(Session.script, PlaybackSettings{true, true, true});
-    return true;
-}
-
-int WatchEnd(int status, std::string* problem) {
-    if (!Session.on) {
-        return status;
-    }
-    Session.on = false;
-    const PlaybackOutcome outcome = PlaybackResult();
-    PlaybackStop();
-    RemoveCopy();
-    const uint64_t total = outcome.totalFrames;
-    if (outcome.differsAt != 0) {
-        *problem = "The replay of " + Session.name + " left the recorded run at frame " +
-                   std::to_string(outcome.differsAt) + (outcome.differsAt == 1 ? ", the first" : "") +
-                   ": the game showed another picture there than when it was recorded (other game data, "
-                   "another version of the game or another record). It was stopped there.";
-        return status == 0 ? 1 : status;
-    }
-    if (status == 0) {
-        std::string checks = outcome.checked > 0
-                                 ? " (" + std::to_string(outcome.checked) + " recorded pictures checked, all the same)"
-                                 : "";
-        if (outcome.ended) {
-            std::printf("velmora: the replay of %s ended after frame %llu%s.\n", Session.name.c_str(),
-                        static_cast<unsigned long long>(total), checks.c_str());
-        } else {
-            std::printf("velmora: the replay of %s was closed at frame %llu of %llu%s.\n", Session.name.c_str(),
-                        static_cast<unsigned long long>(outcome.framesPlayed), static_cast<unsigned long long>(total),
-                        checks.c_str());
-        }
-    }
-    return status;
 }

@@ -1,5 +1,5 @@
 // The replay engine (playback.cpp): the game answered from a replay script instead of the devices. The
-// replay tool starts it on the memory device; velmora --replay (the Watch* session) in the real window.
+// replay tool starts it on the memory device; velmora --replay (watch.h) in the real window.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -39,12 +39,3 @@ struct PlaybackOutcome {
     size_t checked;         // noted pictures that were the same
 };
 PlaybackOutcome PlaybackResult();
-
-// velmora --replay FILE, for the program's entry: reads the script before the data is looked for (false
-// with the reason when the file is not a script), enters a copy of the data folder once it is found and
-// starts the playback there (false with a plain line when no copy can be made), and ends it after the
-// game: the copy is removed, and the exit status and a plain line (in *problem) tell a run that left
-// the recording.
-bool WatchLoad(const char* path, std::string* problem);
-bool WatchBegin(std::string* problem);
-int WatchEnd(int status, std::string* problem);

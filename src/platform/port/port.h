@@ -199,6 +199,13 @@ void PortRenderAudio(int16_t* out, int frames, int rate);
 // at once and whole.
 void PortNotice(const std::string& text);
 
+// The device cannot go on and cannot return to the game either (on X11 the connection to the display
+// was lost, inside Xlib, which ends the process when its handler returns). The device notes why first
+// (ReportNote). The layer puts away what it made (the flight recorder's file written out, the copy of
+// velmora --replay removed), tells the failure in plain words on standard error (no message box: the
+// display is gone) and ends the process with status 1.
+[[noreturn]] void PortAbandon();
+
 // The memory device's reset (HeadlessReset): the whole layer back to its start, as if the program had
 // just begun: default bindings, no recording, no playback, no port screen, nothing shown.
 void PortReset();

@@ -97,6 +97,12 @@ void DebugReset();
 // Whether the working folder has user_data/: the port writes its files (the flight recorder's, the
 // scaling choice, the screenshots) only where the game keeps its record, and never makes that folder.
 bool UserDataExists();
+// The one way the port writes a file of its own whole (user_data/scaling.txt; the options): as
+// user_data/NAME, only where user_data/ exists, as the record is written (a new file beside it put in
+// its place, never through a link, never over a file the player may not write: host.h's
+// HostSafeWriteFile), then handed to a device that keeps the player's files elsewhere too (the
+// browser's store). False with *why when it could not be written; whatever stood there is kept then.
+bool UserDataWrite(const std::string& name, const std::string& bytes, std::string* why);
 // The local date and time in strftime's `format` (the screenshots' names, the recorder's first line);
 // `unknown` where the system cannot say.
 std::string LocalTimeText(const char* format, const char* unknown);

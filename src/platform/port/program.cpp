@@ -15,9 +15,10 @@
 #include <vector>
 #include "platform/host/host.h"
 #include "platform/port/options.h"
-#include "platform/port/playback.h"
+#include "platform/port/port.h"
 #include "platform/port/port_internal.h"
 #include "platform/port/recorder.h"
+#include "platform/port/watch.h"
 #include "platform/report.h"
 
 #ifndef VELMORA_VERSION
@@ -258,11 +259,15 @@ std::string Wrapped(const std::string& text, size_t width) {
     return out;
 }
 
-// A failure, told on standard error (the plain line, then the game's own texts that led to it) and to
-// the player as the entry shows messages (a desktop's message box that waits for the player, the page).
-void TellFailure(const ProgramFrame& frame, const std::string& line) {
+// The entry's frame while the program runs (for PortAbandon).
+const ProgramFrame* Running = nullptr;
+
+// A failure told on standard error: the plain line, then the game's own texts that led to it. Answers
+// those texts.
+std::string PrintFailure(const ProgramFrame* frame, const std::string& line) {
     // Where every debug text was printed as it came (VELMORA_DEBUG), they are not printed again.
-    const std::vector<std::string> trail = frame.debugEchoed ? std::vector<std::string>() : DebugTrail();
+    const bool echoed = frame != nullptr && frame->debugEchoed;
+    const std::vector<std::string> trail = echoed ? std::vector<std::string>() : DebugTrail();
     std::string details;
     for (const std::string& text : trail) {
         details += "  " + text + "\n";
@@ -273,6 +278,13 @@ void TellFailure(const ProgramFrame& frame, const std::string& line) {
     }
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
+    return details;
+}
+
+// A failure, told on standard error and to the player as the entry shows messages (a desktop's message
+// box that waits for the player, the page).
+void TellFailure(const ProgramFrame& frame, const std::string& line) {
+    const std::string details = PrintFailure(&frame, line);
 
     std::string box = Wrapped(line, 72);
     if (!details.empty()) {
@@ -284,6 +296,7 @@ void TellFailure(const ProgramFrame& frame, const std::string& line) {
 }  // namespace
 
 bool ProgramStart(int argc, char** argv, const ProgramFrame& frame, int* exitStatus) {
+    Running = &frame;
     ProgramOptions options;
     std::string problem;
     if (!ParseOptions(HostArguments(argc, argv), &options, &problem)) {
@@ -327,5 +340,16 @@ int ProgramEnd(int status, const ProgramFrame& frame) {
         TellFailure(frame, problem);
     }
     RecorderEnable(false);
+    Running = nullptr;
     return status;
+}
+
+void PortAbandon() {
+    RecorderStop();
+    const std::string line = ReportExplain();
+    WatchAbandon();
+    PrintFailure(Running, line);
+    std::fflush(nullptr);
+    // At once: the rest of the program still counts on the display that is gone.
+    std::_Exit(1);
 }

@@ -8,17 +8,21 @@
 // hashes), so that a replay can be checked against the run. Where a frame ends is the layer's one rule
 // (frames.cpp), the same for the playback and the replay tool.
 //
-// The file grows by whole lines and is written out every few seconds, so a crash keeps nearly all of
-// the run. It stays below a size limit: past it the recording stops, a comment says after which frame,
+// The file is made new beside its place and put there once its first lines are on the disk, never
+// writing through a link or over a file the player may not write (the record's rules, host.h), and then
+// grows by whole lines, written out every few seconds, so a crash or a kill keeps nearly all of the run.
+// Each run writes a file of its own: a second game started on the same folder puts its file in the
+// place, and the first goes on writing one that no longer has the name (host.h, HostSafePlace), so the
+// file is never written by two games at once and holds the run started last. It stays below a size limit: past it the recording stops, a comment says after which frame,
 // and the replay then ends there. A replay must start from the beginning (the seed), so the beginning
 // of a long run is what is kept.
 #include "platform/port/recorder.h"
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 #include "platform/debug.h"
 #include "platform/device.h"
+#include "platform/host/host.h"
 #include "platform/port/fnv.h"
 #include "platform/port/port_internal.h"
 #include "platform/port/screen_hash.h"
@@ -51,8 +55,8 @@ bool Same(const FrameInput& a, const FrameInput& b) {
 }
 
 struct Recorder {
-    std::FILE* file = nullptr;  // open while recording
-    bool full = false;          // the size limit was reached: nothing more is added
+    HostSafeFile file;  // open while recording
+    bool full = false;  // the size limit was reached: nothing more is added
     bool clockSeen = false;
     std::string pending;  // lines not yet written out
     size_t written = 0;   // bytes in the file
@@ -67,28 +71,30 @@ struct Recorder {
 Recorder Rec;
 bool Enabled = false;  // the program's entry asks for a recording; tests and the replay tool do not
 
+bool Recording() { return Rec.file.open; }
+
 void Flush() {
-    if (Rec.file == nullptr || Rec.pending.empty()) {
+    if (!Recording() || Rec.pending.empty()) {
         return;
     }
-    const bool ok = std::fwrite(Rec.pending.data(), 1, Rec.pending.size(), Rec.file) == Rec.pending.size() &&
-                    std::fflush(Rec.file) == 0;
+    const bool ok = HostSafeWrite(&Rec.file, reinterpret_cast<const uint8_t*>(Rec.pending.data()), Rec.pending.size());
     Rec.written += Rec.pending.size();
     Rec.pending.clear();
     Rec.sinceFlush = 0;
     if (!ok) {
-        DebugOut((std::string("flight recorder: cannot write ") + PATH + ": " + std::strerror(errno)).c_str());
-        std::fclose(Rec.file);
-        Rec.file = nullptr;
+        DebugOut((std::string("flight recorder: cannot write ") + PATH + ": " + HostLastError()).c_str());
+        HostSafeAbort(&Rec.file);
         return;
     }
     // A device that keeps the player's files elsewhere too (the browser's store) keeps what is written.
-    DevFileReplaced(PATH);
+    if (Rec.file.placed) {
+        DevFileReplaced(PATH);
+    }
 }
 
 // Adds a line unless the limit is reached; the first line that does not fit stops the recording.
 bool Add(const std::string& line) {
-    if (Rec.file == nullptr || Rec.full) {
+    if (!Recording() || Rec.full) {
         return false;
     }
     if (Rec.written + Rec.pending.size() + line.size() + CLOSING_ROOM > LIMIT_BYTES) {
@@ -138,21 +144,21 @@ void NoteShownPicture(uint64_t frame) {
 
 // "# Record.dat at the start: HEX" (or "none"): the record the run began with, which the title shows.
 void NoteRecord() {
-    std::FILE* file = std::fopen("user_data/Record.dat", "rb");
-    if (file == nullptr) {
+    // Far more than a record's 4 bytes: a longer file is not a record.
+    constexpr size_t MOST_BYTES = 16;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    const HostOpenResult read = HostReadFile("user_data/Record.dat", MOST_BYTES, &bytes, &why);
+    if (read == HOST_OPEN_MISSING) {
         Add("# Record.dat at the start: none\n");
         return;
     }
-    unsigned char bytes[17];
-    const size_t got = std::fread(bytes, 1, sizeof bytes, file);
-    const bool whole = std::ferror(file) == 0 && got < sizeof bytes;
-    std::fclose(file);
-    if (!whole) {
-        return;  // unreadable, or longer than any record: a replay uses the player's own file
+    if (read != HOST_OPEN_OK) {
+        return;  // unreadable, not a plain file or longer than any record: a replay uses the player's own
     }
     std::string hex;
     char digits[3];
-    for (size_t i = 0; i < got; ++i) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
         std::snprintf(digits, sizeof digits, "%02x", bytes[i]);
         hex += digits;
     }
@@ -170,9 +176,9 @@ void RecorderStart() {
     if (!Enabled || !UserDataExists()) {
         return;
     }
-    Rec.file = std::fopen(PATH, "wb");
-    if (Rec.file == nullptr) {
-        DebugOut((std::string("flight recorder: cannot create ") + PATH + ": " + std::strerror(errno)).c_str());
+    std::string why;
+    if (!HostSafeBegin(PATH, &Rec.file, &why)) {
+        DebugOut((std::string("flight recorder: cannot create ") + PATH + ": " + why).c_str());
         return;
     }
     Add("# Velmora flight recorder: the last run of the game, started " + LocalTimeText("%Y-%m-%d %H:%M:%S", "?") +
@@ -183,25 +189,32 @@ void RecorderStart() {
         "# \"press KEY\": a key-down before the next frame; \"clock MS\": the clock's first reading.\n"
         "# \"frame N shows\": hashes of the picture frame N showed, as the replay's trace writes them.\n");
     NoteRecord();
+    // The first lines are written to the new file beside the old one, which then gives its place.
     Flush();
+    if (Recording() && !HostSafePlace(&Rec.file, &why)) {
+        DebugOut((std::string("flight recorder: cannot put ") + PATH + " in place: " + why).c_str());
+    }
+    if (Recording()) {
+        DevFileReplaced(PATH);
+    }
 }
 
 void RecorderStop() {
-    if (Rec.file == nullptr) {
+    if (!Recording()) {
         return;
     }
     CloseRun();
     // The closing lines always fit: room was kept for them.
     Rec.pending += "# The run ended after frame " + std::to_string(Rec.frames) + ".\n";
     Flush();
-    if (Rec.file != nullptr && std::fclose(Rec.file) != 0) {
-        DebugOut((std::string("flight recorder: cannot write ") + PATH).c_str());
+    std::string why;
+    if (Recording() && !HostSafeCommit(&Rec.file, &why)) {
+        DebugOut((std::string("flight recorder: cannot write ") + PATH + ": " + why).c_str());
     }
-    Rec.file = nullptr;
 }
 
 void RecorderClock(uint32_t now) {
-    if (Rec.file == nullptr || Rec.clockSeen) {
+    if (!Recording() || Rec.clockSeen) {
         return;
     }
     Rec.clockSeen = true;
@@ -215,7 +228,7 @@ void RecorderKey(KeyCode key, bool down) {
             held = &known;
         }
     }
-    if (Rec.file == nullptr || held == nullptr) {
+    if (!Recording() || held == nullptr) {
         return;
     }
     if (down) {
@@ -224,7 +237,7 @@ void RecorderKey(KeyCode key, bool down) {
 }
 
 void RecorderJoystick(bool present, const JoyReading& reading) {
-    if (Rec.file == nullptr) {
+    if (!Recording()) {
         return;
     }
     Rec.current.joystick = present;
@@ -233,7 +246,7 @@ void RecorderJoystick(bool present, const JoyReading& reading) {
 
 void RecorderPress(KeyCode key) {
     const char* name = ScriptKeyName(key);
-    if (Rec.file == nullptr || name == nullptr) {
+    if (!Recording() || name == nullptr) {
         return;
     }
     CloseRun();
@@ -241,7 +254,7 @@ void RecorderPress(KeyCode key) {
 }
 
 void RecorderFrameEnd() {
-    if (Rec.file == nullptr) {
+    if (!Recording()) {
         return;
     }
     ++Rec.frames;
@@ -266,7 +279,7 @@ void RecorderFrameEnd() {
 uint64_t RecorderFrames() { return Rec.frames; }
 
 void RecorderNote(const std::string& text) {
-    if (Rec.file == nullptr) {
+    if (!Recording()) {
         return;
     }
     CloseRun();

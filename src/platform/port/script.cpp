@@ -234,7 +234,7 @@ bool ParseHash(std::string_view text, uint64_t* out) {
 }
 
 // The recorder's comments about the recorded run (see script.h); other comments are left alone.
-void ParseNote(std::string_view comment, ReplayScript* script) {
+void ParseNote(std::string_view comment, size_t lineNo, ReplayScript* script) {
     constexpr std::string_view RECORD = "# Record.dat at the start: ";
     if (comment.starts_with(RECORD)) {
         std::string_view value = comment.substr(RECORD.size());
@@ -261,6 +261,7 @@ void ParseNote(std::string_view comment, ReplayScript* script) {
     if (words.size() == 8 && words[0] == "#" && words[1] == "frame" && words[3] == "shows" && words[4] == "screen" &&
         words[6] == "palette" && ParseNumber(words[2], UINT64_MAX - 1, &check.frame) &&
         ParseHash(words[5], &check.screen) && ParseHash(words[7], &check.palette)) {
+        check.line = lineNo;
         script->checks.push_back(check);
     }
 }
@@ -331,7 +332,7 @@ private:
         }
         const size_t hash = line.find('#');
         if (hash != std::string_view::npos) {
-            ParseNote(line.substr(hash), &script_);
+            ParseNote(line.substr(hash), lineNo_, &script_);
             line = line.substr(0, hash);
         }
         std::string why;
@@ -428,6 +429,29 @@ bool LoadScript(const char* path, ReplayScript* out, std::string* error) {
         *error = "not enough memory to read the script";
         return false;
     }
+}
+
+bool ScriptOrderChecks(ReplayScript* script, std::string* error) {
+    std::vector<ScriptCheck>& checks = script->checks;
+    std::stable_sort(checks.begin(), checks.end(),
+                     [](const ScriptCheck& a, const ScriptCheck& b) { return a.frame < b.frame; });
+    const uint64_t total = script->totalFrames;
+    for (size_t i = 0; i < checks.size(); ++i) {
+        const ScriptCheck& check = checks[i];
+        const std::string frame = std::to_string(check.frame);
+        if (check.frame == 0 || check.frame >= total) {
+            *error = "line " + std::to_string(check.line) + ": it notes the picture of frame " + frame +
+                     ", which a replay of its " + std::to_string(total) + " frames never checks";
+            return false;
+        }
+        if (i > 0 && checks[i - 1].frame == check.frame) {
+            // The sort keeps the order the lines stand in: the one before was noted first.
+            *error = "line " + std::to_string(check.line) + ": the picture of frame " + frame +
+                     " is noted a second time (first on line " + std::to_string(checks[i - 1].line) + ")";
+            return false;
+        }
+    }
+    return true;
 }
 
 ScriptInput ScriptInputAt(const ReplayScript& script, uint64_t frame) {

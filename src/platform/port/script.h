@@ -57,6 +57,7 @@ struct ScriptCheck {
     uint64_t frame;
     uint64_t screen;
     uint64_t palette;
+    size_t line;  // the script's line that noted it (from 1)
 };
 
 struct ReplayScript {
@@ -65,7 +66,7 @@ struct ReplayScript {
     uint64_t totalFrames = 0;          // frames the counted lines cover
     bool hasClock = false;
     uint32_t clock = 0;               // the last `clock` line's value
-    std::vector<ScriptCheck> checks;  // in the order they stand
+    std::vector<ScriptCheck> checks;  // in the order they stand (ScriptOrderChecks sorts them)
     bool hasStartRecord = false;      // a `Record.dat at the start` comment was read
     bool startRecordExists = false;   // ... and the file existed then
     std::string startRecord;          // its bytes
@@ -91,6 +92,12 @@ bool ParseScript(std::string_view text, ReplayScript* out, std::string* error);
 // Reads the script file at `path` in pieces. A missing file, anything but a plain file (a folder, a
 // pipe, a device: refused without waiting) and a file past SCRIPT_MAX_BYTES are errors too.
 bool LoadScript(const char* path, ReplayScript* out, std::string* error);
+
+// For a player that checks the noted pictures (velmora --replay): puts the checks in frame order,
+// whatever order they stand in, so that every one is made. A recording that notes one frame twice, or
+// a frame its replay never shows before it ends (0, or the last counted frame and beyond: a frame's
+// picture is checked as the next frame ends), is damaged: false with `error` naming the line.
+bool ScriptOrderChecks(ReplayScript* script, std::string* error);
 
 // The input of frame `frame` (from 1): the span that covers it, or nothing held past the end.
 ScriptInput ScriptInputAt(const ReplayScript& script, uint64_t frame);

@@ -1,9 +1,14 @@
 // SDL's events: the window's (focus, close requests, exposure, moves, resizes) become the game window's
 // messages, and each key-down goes to the port layer as the raw key it is (letters by their label in the
-// player's layout, the rest by position), which decides what it means.
+// player's layout, the rest by position), which decides what it means. An X error and a stop signal
+// end the game from here too.
+#include <string>
 #include "platform/device.h"
+#include "platform/host/host.h"
 #include "platform/port/port.h"
+#include "platform/report.h"
 #include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_wm.h"
 #include "platform/window.h"
 
 namespace {
@@ -40,19 +45,37 @@ void HandleEvent(const SDL_Event& event) {
     }
 }
 
+// What asks the game to stop besides its window: an error of the X server (the game stops, and the
+// failure is told), and a hang-up, interrupt or termination signal (it closes as if its window were).
+void TakeStops() {
+    std::string what;
+    if (SdlDisplayErrorTaken(&what)) {
+        ReportNote(REPORT_DISPLAY_ERROR, nullptr, what.c_str());
+        WinPostQuit(1);
+    }
+    static bool closeAsked = false;
+    if (!closeAsked && HostStopSignalled()) {
+        closeAsked = true;
+        WinPostMessage(MSG_CLOSE, 0, 0);
+    }
+}
+
 }  // namespace
 
 void DevPumpEvents(bool wait) {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
         return;
     }
+    // A wait ends now and then, so that a signal is seen while the game stands still.
+    constexpr int STOP_CHECK_MS = 250;
     SDL_Event event;
-    if (wait && SDL_WaitEvent(&event) != 0) {
+    if (wait && SDL_WaitEventTimeout(&event, STOP_CHECK_MS) != 0) {
         HandleEvent(event);
     }
     while (SDL_PollEvent(&event) != 0) {
         HandleEvent(event);
     }
+    TakeStops();
     // The pad's presses (a button, the stick past half way) wake a waiting loop as events do.
     RawPad pad{};
     PortPadSeen(DevPadRead(0, &pad) ? &pad : nullptr);

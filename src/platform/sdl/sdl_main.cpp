@@ -57,6 +57,9 @@ void TellPlayer(const std::string&, const std::string& boxText) {
 }  // namespace
 
 int PlatformMain(int argc, char** argv, int (*game)()) {
+    // Before SDL starts, which then leaves the signals to us: all three close the game as its window's
+    // close would, so that what it made is put away (velmora --replay's copy of the data).
+    HostCatchStopSignals();
     const ProgramFrame frame{ProgramFolder(), true, SdlVersion(), HELP_ENVIRONMENT, SdlDebugEcho(), TellPlayer};
     int status = 0;
     if (!ProgramStart(argc, argv, frame, &status)) {

@@ -7,10 +7,17 @@
 #include "platform/debug.h"
 #include "platform/device.h"
 #include "platform/port/port.h"
+#include "platform/report.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_wm.h"
 
 SDL_Window* SdlMainWindow;
+
+#ifdef VELMORA_BUILT_IN_ICON
+// The generated sdl_icon_pixels.cpp (the data generator's --icon-source).
+extern const int SdlIconSide;
+extern const uint8_t SdlIconPixels[];
+#endif
 
 namespace {
 
@@ -75,16 +82,25 @@ void MakeWindowed() {
                           SDL_WINDOWPOS_CENTERED_DISPLAY(display));
 }
 
-// The game's icon, made by the data generator; without it the window simply has none.
+// The game's icon is part of the program, never a file the player could swap: on Windows its resource
+// (which SDL gives the window itself), elsewhere compiled in, made by the data generator.
 void SetIcon() {
-    SDL_Surface* icon = SDL_LoadBMP("icon/velmora.bmp");
+#ifdef VELMORA_BUILT_IN_ICON
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(SdlIconPixels), SdlIconSide,
+                                                           SdlIconSide, 32, SdlIconSide * 4, SDL_PIXELFORMAT_RGBA32);
     if (icon == nullptr) {
         SDL_ClearError();
         return;
     }
-    SDL_SetColorKey(icon, SDL_TRUE, 0);
     SDL_SetWindowIcon(SdlMainWindow, icon);
     SDL_FreeSurface(icon);
+#endif
+}
+
+// The connection to the X server is gone, and with it the window: the game cannot go on.
+[[noreturn]] void DisplayLost(const std::string& what) {
+    ReportNote(REPORT_DISPLAY_LOST, nullptr, what.c_str());
+    PortAbandon();
 }
 
 }  // namespace
@@ -96,6 +112,7 @@ bool DevWindowCreate(const char* title, int width, int height) {
     if (!SdlAcquire(VIDEO_SYSTEMS)) {
         return false;
     }
+    SdlCatchDisplayErrors(DisplayLost);
     BaseWidth = width;
     BaseHeight = height;
     // Made as a plain window covering the desktop and only then put in full screen, when a window

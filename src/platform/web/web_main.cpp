@@ -3,11 +3,12 @@
 // ended.
 #include <emscripten/emscripten.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
 
 #include "platform/debug.h"
 #include "platform/entry.h"
+#include "platform/host/host.h"
 #include "platform/port/program.h"
 #include "platform/web/web_device.h"
 
@@ -46,9 +47,10 @@ int main(int argc, char** argv) {
     const int display = PageDisplaySetting();
     if (display >= 0) {
         // Only this visit's copy in the page's memory changes; the game reads it as ever.
-        if (std::FILE* setting = std::fopen("Setting.ini", "wb")) {
-            std::fprintf(setting, "Display=%d\n", display);
-            std::fclose(setting);
+        const std::string setting = "Display=" + std::to_string(display) + "\n";
+        std::string why;
+        if (!HostSafeWriteFile("Setting.ini", reinterpret_cast<const uint8_t*>(setting.data()), setting.size(), &why)) {
+            DebugOut(("Setting.ini could not be written for this visit: " + why).c_str());
         }
     }
     status = ProgramEnd(WinMain(), frame);
