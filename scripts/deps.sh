@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Velmora needs to build, run and test, when any is missing.
-#   scripts/deps.sh               the native game, its tests and tools
+#   scripts/deps.sh play          what building and playing the game needs (scripts/play.sh): the
+#                                 compiler, CMake, pkg-config, SDL2 and zlib
+#   scripts/deps.sh               the native game, its tests and tools (scripts/test.sh): the play set
+#                                 and the test tools
 #   scripts/deps.sh web           the browser build (scripts/web.sh): Emscripten and Node
 #   scripts/deps.sh browser-tests the browser build's tests: Chromium driven by Selenium
 #   scripts/deps.sh windows       the Windows build (scripts/windows.sh): MinGW-w64, Wine, and Debian's
@@ -10,11 +13,14 @@
 set -euo pipefail
 packages=()
 recommends=()
+play=(build-essential cmake pkg-config libsdl2-dev zlib1g-dev)
 case "${1:-native}" in
+  play)
+    packages=("${play[@]}") ;;
   native)
     packages=(
-      build-essential cmake pkg-config
-      libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
+      "${play[@]}"
+      libgtest-dev libgmock-dev libbenchmark-dev
       clang clang-format libclang-rt-14-dev
       xvfb xauth x11-utils xdotool openbox imagemagick sox python3 python3-pil
     ) ;;
@@ -29,11 +35,10 @@ case "${1:-native}" in
               x11-utils xdotool imagemagick python3)
     recommends=(--no-install-recommends) ;;
   package)
-    packages=(build-essential cmake pkg-config libsdl2-dev zlib1g-dev dpkg-dev file lintian appstream
-              desktop-file-utils xvfb xauth xdotool)
+    packages=("${play[@]}" dpkg-dev file lintian appstream desktop-file-utils xvfb xauth xdotool)
     recommends=(--no-install-recommends) ;;
   *)
-    echo "usage: $0 [native|web|browser-tests|windows|package]" >&2
+    echo "usage: $0 [play|native|web|browser-tests|windows|package]" >&2
     exit 2 ;;
 esac
 sudo_cmd=()

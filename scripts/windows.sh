@@ -6,6 +6,7 @@
 #   scripts/windows.sh --test   builds, then runs every test of build-windows/ under Wine (scripts/test.sh
 #                               does this): the unit and end-to-end programs, velmora-replay.exe's traces
 #                               against the native tool's, and velmora.exe played in an X server
+#   scripts/windows.sh --test-only  runs those tests of the build already made, without building
 # SDL2 is Debian's own source (`apt-get source libsdl2`) cross-compiled once with MinGW-w64; the result is
 # kept in ${XDG_CACHE_HOME:-~/.cache}/velmora/ and used again while it is there (VELMORA_SDL_CACHE names
 # another folder; an empty value keeps nothing). VELMORA_HOST_BIN may name a folder holding an already
@@ -17,11 +18,45 @@ build="$top/build-windows"
 run_tests=0
 case "${1:-}" in
   "") ;;
-  --test) run_tests=1 ;;
-  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+  --test|--test-only) run_tests=1 ;;
+  *) echo "usage: $0 [--test|--test-only]" >&2; exit 2 ;;
 esac
-"$top/scripts/deps.sh" windows
+
+run_the_tests() {
+  echo "== The tests, under Wine"
+  # Wine's own folder for this build, made quietly (no offer of Wine's .NET or browser parts).
+  export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  wineserver -k 2>/dev/null || true  # a server left by an interrupted run would never end of itself
+  "$build/wine-run.sh" cmd /c exit 0 </dev/null >/dev/null 2>&1
+  wineserver -w  # the server that made the folder, gone once it has written it out
+  # One Wine server kept alive for the test programs, so that each starts in well under a second. The
+  # first program a new server runs also starts Wine's own services (services.exe, rpcss.exe,
+  # winedevice.exe, ...), which live as long as the server and keep that program's standard error:
+  # started by a test, they would hold its output pipe open, and ctest would wait on it until the test
+  # timed out although the program had ended. So the server and its services are started here, holding
+  # nothing of anyone's.
+  wineserver -p </dev/null >/dev/null 2>&1
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  "$build/wine-run.sh" cmd /c exit 0 </dev/null >/dev/null 2>&1
+  local status=0
+  (cd "$build" && ctest --output-on-failure -j"$jobs" -E '^windows\.(game|options)$') || status=$?
+  wineserver -k || true
+  wineserver -w || true
+  # The game (its tests) without that server: Wine's desktop session, which the server keeps, was opened without an
+  # X display. Its own server starts with it, and its output goes to a file.
+  (cd "$build" && ctest --output-on-failure -R '^windows\.(game|options)$') || status=$?
+  return "$status"
+}
 jobs="$(nproc)"
+if [ "${1:-}" = --test-only ]; then
+  if [ ! -f "$build/CTestTestfile.cmake" ]; then
+    echo "$0 --test-only: $build holds no build; run $0 --test" >&2
+    exit 2
+  fi
+  run_the_tests
+  exit
+fi
+"$top/scripts/deps.sh" windows
 toolchain="$top/cmake/mingw-w64.cmake"
 sdl_version=2.26.5
 cache="${VELMORA_SDL_CACHE-${XDG_CACHE_HOME:-$HOME/.cache}/velmora}"
@@ -82,25 +117,4 @@ for program in velmora.exe velmora-replay.exe; do
 done
 [ "$run_tests" -eq 1 ] || exit 0
 
-echo "== The tests, under Wine"
-# Wine's own folder for this build, made quietly (no offer of Wine's .NET or browser parts).
-export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineserver -k 2>/dev/null || true  # a server left by an interrupted run would never end of itself
-"$build/wine-run.sh" cmd /c exit 0 </dev/null >/dev/null 2>&1
-wineserver -w  # the server that made the folder, gone once it has written it out
-# One Wine server kept alive for the test programs, so that each starts in well under a second. The first
-# program a new server runs also starts Wine's own services (services.exe, rpcss.exe, winedevice.exe, ...),
-# which live as long as the server and keep that program's standard error: started by a test, they would
-# hold its output pipe open, and ctest would wait on it until the test timed out although the program had
-# ended. So the server and its services are started here, holding nothing of anyone's.
-wineserver -p </dev/null >/dev/null 2>&1
-trap 'wineserver -k 2>/dev/null || true' EXIT
-"$build/wine-run.sh" cmd /c exit 0 </dev/null >/dev/null 2>&1
-status=0
-(cd "$build" && ctest --output-on-failure -j"$jobs" -E '^windows\.(game|options)$') || status=$?
-wineserver -k || true
-wineserver -w || true
-# The game (its tests) without that server: Wine's desktop session, which the server keeps, was opened without an X
-# display. Its own server starts with it, and its output goes to a file.
-(cd "$build" && ctest --output-on-failure -R '^windows\.(game|options)$') || status=$?
-exit "$status"
+run_the_tests

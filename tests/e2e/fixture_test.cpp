@@ -1,9 +1,11 @@
 // One whole game from the fixture clear_and_lose.txt (clock 1089, fresh data): stage 1 cleared, three
 // catches on stage 2, the record written and shown on the next title; and every frame of it as the
-// golden trace keeps it.
+// golden trace keeps it. The same game on a display that reports 85 Hz, where the game flips the
+// 320x240 display instead of copying to it, has a golden trace of its own.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "e2e/golden_trace.h"
 #include "e2e/replay_run.h"
@@ -21,11 +23,14 @@ std::vector<std::pair<int64_t, int64_t>> Positions(const JsonValue& frame) {
     return at;
 }
 
-class E2eWholeGame : public ::testing::Test {
+// The fixture's game with the display reporting `Hz` (60 is the tool's own default: no option).
+template <int Hz>
+class WholeGameAt : public ::testing::Test {
 protected:
+    static std::string Options() { return Hz == 60 ? "" : "--refresh " + std::to_string(Hz); }
     static void SetUpTestSuite() {
         game_ = std::make_unique<GameCopy>("whole-game");
-        run_ = std::make_unique<Outcome>(RunReplay(*game_, Fixture("clear_and_lose.txt")));
+        run_ = std::make_unique<Outcome>(RunReplay(*game_, Fixture("clear_and_lose.txt"), Options()));
     }
     static void TearDownTestSuite() {
         run_.reset();
@@ -41,8 +46,33 @@ protected:
     static std::unique_ptr<Outcome> run_;
 };
 
-std::unique_ptr<GameCopy> E2eWholeGame::game_;
-std::unique_ptr<Outcome> E2eWholeGame::run_;
+template <int Hz>
+std::unique_ptr<GameCopy> WholeGameAt<Hz>::game_;
+template <int Hz>
+std::unique_ptr<Outcome> WholeGameAt<Hz>::run_;
+
+using E2eWholeGame = WholeGameAt<60>;
+using E2eWholeGameAt85Hz = WholeGameAt<85>;
+
+// The run against its golden file, or the file written again from the run (update-golden-trace).
+void FollowGolden(const char* name, const std::string& options, const Outcome& run) {
+    const fs::path file = fs::path(VELMORA_TEST_DIR) / name;
+    if (UpdatingGolden()) {
+        const std::string header = "# velmora-replay --input tests/e2e/clear_and_lose.txt " + options +
+                                   (options.empty() ? "" : " ") +
+                                   "on fresh data, reduced as tests/e2e/golden_trace.h\n"
+                                   "# describes. Written by: cmake --build build --target update-golden-trace\n";
+        ASSERT_TRUE(WriteGzip(file, GoldenText(run, header))) << "cannot write " << file;
+        std::printf("wrote %s: %zu frames\n", file.string().c_str(), run.frames.size());
+        return;
+    }
+    std::string text;
+    ASSERT_TRUE(ReadGzip(file, &text)) << "cannot read " << file;
+    const GoldenTrace golden = ParseGolden(text);
+    ASSERT_EQ(golden.error, "") << file;
+    EXPECT_EQ(FirstDifference(golden, run), "")
+        << "the game's course changed; if that is meant, run the update-golden-trace target and commit " << name;
+}
 
 TEST_F(E2eWholeGame, ClearsStageOne) {
     size_t cleared = FirstFrame(run(), [](const JsonValue& f) { return f.Int("stageResult") == 1; });
@@ -147,24 +177,41 @@ TEST_F(E2eWholeGame, RecordWrittenAndShownOnTheNextTitle) {
 }
 
 // The whole course of the game, frame by frame. A change on purpose is recorded with
-// `cmake --build build --target update-golden-trace`, which runs this test with VELMORA_UPDATE_GOLDEN=1.
-TEST_F(E2eWholeGame, FollowsTheGoldenTrace) {
-    const fs::path file = fs::path(VELMORA_TEST_DIR) / "clear_and_lose.golden.gz";
-    if (UpdatingGolden()) {
-        const std::string header =
-            "# velmora-replay --input tests/e2e/clear_and_lose.txt on fresh data, reduced as tests/e2e/golden_trace.h\n"
-            "# describes. Written by: cmake --build build --target update-golden-trace\n";
-        ASSERT_TRUE(WriteGzip(file, GoldenText(run(), header))) << "cannot write " << file;
-        std::printf("wrote %s: %zu frames\n", file.string().c_str(), run().frames.size());
-        return;
+// `cmake --build build --target update-golden-trace`, which runs these tests with VELMORA_UPDATE_GOLDEN=1.
+TEST_F(E2eWholeGame, FollowsTheGoldenTrace) { FollowGolden("clear_and_lose.golden.gz", Options(), run()); }
+TEST_F(E2eWholeGameAt85Hz, FollowsTheGoldenTrace) { FollowGolden("clear_and_lose.85hz.golden.gz", Options(), run()); }
+
+// At 85 Hz the game flips instead of copying: the same game in every field, and the same pictures except
+// where a frame draws nothing new (the first frame of a stage's clear and of a catch), which the copy
+// shows as the frame before once more and the flip as the other picture of its chain.
+TEST_F(E2eWholeGameAt85Hz, FlipsThePicturesOfTheSameGame) {
+    GameCopy copied("copied-at-60-hz");
+    const Outcome copiedRun = RunReplay(copied, Fixture("clear_and_lose.txt"));
+    ASSERT_EQ(copiedRun.status, 0) << copiedRun.errors;
+    ASSERT_EQ(copiedRun.frames.size(), run().frames.size());
+    std::vector<size_t> differing;
+    for (size_t k = 1; k <= run().frames.size(); ++k) {
+        SCOPED_TRACE("frame " + std::to_string(k));
+        const JsonValue& copy = Frame(copiedRun, k);
+        const JsonValue& flip = Frame(run(), k);
+        for (const auto& [field, value] : copy.members) {
+            const JsonValue* flipped = flip.Find(field);
+            ASSERT_NE(flipped, nullptr) << field;
+            if (field != "screen") {
+                ASSERT_EQ(Canonical(value), Canonical(*flipped)) << field;
+            }
+        }
+        if (copy.Find("screen")->text != flip.Find("screen")->text) {
+            differing.push_back(k);
+            ASSERT_GT(k, 1u);
+            EXPECT_EQ(copy.Find("screen")->text, Frame(copiedRun, k - 1).Find("screen")->text)
+                << "the copy drew something new there";
+            EXPECT_TRUE(copy.Int("gameSubState") == 2 || copy.Int("gameSubState") == 3)
+                << "not the first frame of a clear or a catch";
+        }
     }
-    std::string text;
-    ASSERT_TRUE(ReadGzip(file, &text)) << "cannot read " << file;
-    const GoldenTrace golden = ParseGolden(text);
-    ASSERT_EQ(golden.error, "") << file;
-    EXPECT_EQ(FirstDifference(golden, run()), "")
-        << "the game's course changed; if that is meant, run the update-golden-trace target and commit "
-        << file.filename();
+    // Stage 1 cleared, three catches on stage 2.
+    EXPECT_EQ(differing.size(), 4u) << "the 85 Hz display showed the pictures of the copy";
 }
 
 }  // namespace

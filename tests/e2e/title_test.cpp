@@ -96,6 +96,9 @@ TEST(E2eTool, BadScriptsAndOptionsStopBeforeTheGame) {
         {"10\n", "--every 5", "--screens"},
         {"10\n", "--frames 0", "--frames"},
         {"10\n", "--clock -1", "--clock"},
+        {"10\n", "--refresh 0", "--refresh 0: a rate of 1 to 1000 Hz"},
+        {"10\n", "--refresh 1001", "--refresh 1001"},
+        {"10\n", "--refresh 85Hz", "--refresh 85Hz"},
         {"10\n", "--speed 2", "--speed"},
         {"10\n", "--apng run.png --every 0", "--every"},
         {"10\n", "--apng run.png --from 8 --to 4", "--from 8 comes after --to 4"},
@@ -124,8 +127,8 @@ TEST(E2eTool, HelpNamesEveryOptionAndTheScript) {
     std::string command = Quote(REPLAY_TOOL) + " --help > " + Quote(out.string());
     EXPECT_EQ(RunCommand(command), 0);
     std::string help = ReadFile(out);
-    for (const char* word : {"--data", "--clock", "--input", "--frames", "--trace", "--screens", "--every", "--apng",
-                             "--scale", "--from", "--to", "press", "joy=", "clock MS", "#"}) {
+    for (const char* word : {"--data", "--clock", "--input", "--frames", "--trace", "--refresh", "--screens", "--every",
+                             "--apng", "--scale", "--from", "--to", "press", "joy=", "clock MS", "#"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 #include "game_process.h"
+#include "shown_picture.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ struct FirstStart : ::testing::Test {
         if (!fs::exists(GAME_PROGRAM)) {
             GTEST_SKIP() << "this build has no SDL game program";
         }
-        if (!HaveTools("xdotool timeout")) {
-            GTEST_SKIP() << "xdotool is needed";
+        if (!HaveTools("xdotool timeout import convert")) {
+            GTEST_SKIP() << "xdotool and ImageMagick are needed";
         }
         work = temp_.path;
         game = work / "game";
@@ -35,22 +36,21 @@ struct FirstStart : ::testing::Test {
         fs::copy_file(GAME_PROGRAM, game / "velmora");
     }
 
-    // Starts the copied program from elsewhere/, lets it show its title, starts a game with Z when asked,
-    // and closes it with Escape. Answers the exit status.
+    // Starts the copied program from elsewhere/, waits for its still title, starts a game with Z when
+    // asked and waits for the stage, and closes it with Escape. Answers the exit status.
     int PlayBriefly(std::vector<std::pair<std::string, std::string>> environment, bool startAGame) {
         GameProcess process(game / "velmora", elsewhere, errors, std::move(environment));
         if (!process.WaitForWindow()) {
             ADD_FAILURE() << "no window: " << ReadAll(errors);
             return -1;
         }
-        Sleep(1.0);  // the title fades in
-        for (int i = 0; startAGame && i < 4; ++i) {
-            Tap("z");
-            Sleep(0.35);
+        EXPECT_TRUE(WaitForStillTitle()) << ReadAll(errors);
+        if (startAGame) {
+            EXPECT_TRUE(StartAGame());
+            EXPECT_TRUE(WaitForTheStage()) << ReadAll(errors);
         }
-        Sleep(startAGame ? 2.0 : 0.2);
-        Tap("Escape");
-        return process.WaitForExit(10);
+        Xdo("key Escape");
+        return process.WaitForExit(velmora_test::SAFETY_SECONDS);
     }
 
     // The last line of the trace velmora-replay writes for the recording of the run just played.
@@ -93,7 +93,7 @@ TEST_F(FirstStart, WithTheDataInNeitherPlaceItSaysWhereItLooked) {
     fs::create_directories(bare);
     fs::copy_file(GAME_PROGRAM, bare / "velmora");
     GameProcess process(bare / "velmora", elsewhere, errors);
-    EXPECT_EQ(process.WaitForExit(10), 1);
+    EXPECT_EQ(process.WaitForExit(velmora_test::SAFETY_SECONDS), 1);
     const std::string said = ReadAll(errors);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one line: " << said;
     EXPECT_NE(said.find("working folder " + elsewhere.string() + " "), std::string::npos) << said;
@@ -169,7 +169,7 @@ TEST_F(FirstStart, WithoutASoundOutputTheGameStillPlays) {
 TEST_F(FirstStart, AMissingPictureIsNamedInPlainWords) {
     fs::remove(game / "bmp" / "文字.bmp");
     GameProcess process(game / "velmora", elsewhere, errors);
-    EXPECT_EQ(process.WaitForExit(10), 1);
+    EXPECT_EQ(process.WaitForExit(velmora_test::SAFETY_SECONDS), 1);
     const std::string said = ReadAll(errors);
     const std::string plain = "Velmora could not start: its data file bmp/文字.bmp is missing from " + game.string();
     EXPECT_EQ(said.rfind(plain + ". ", 0), 0u) << said;
@@ -182,18 +182,14 @@ TEST_F(FirstStart, InADesktopSessionTheFailureWaitsInAMessageBox) {
     GameProcess process(game / "velmora", elsewhere, errors, {{"VELMORA_NO_MESSAGE_BOX", ""}});
     // The box's title is a UTF-8 property, which xdotool's search by name does not read.
     const std::string box = "$(xwininfo -root -children | awk '/\"Velmora error\"/ {print $1}')";
-    bool shown = false;
-    for (int i = 0; i < 100 && !shown; ++i) {
-        shown = Shell("test -n \"" + box + "\"") == 0;
-        Sleep(0.1);
-    }
-    ASSERT_TRUE(shown) << "no message box: " << ReadAll(errors);
+    ASSERT_TRUE(velmora_test::WaitUntil([&] { return Shell("test -n \"" + box + "\"") == 0; }, "the message box"))
+        << ReadAll(errors);
+    // A second for the game to end, which it must not do before the player has answered.
     EXPECT_EQ(process.WaitForExit(1), -1) << "the box did not wait for the player";
     // Its OK button answers Return.
-    Xdo("windowfocus " + box);
-    Sleep(0.2);
+    Xdo("windowfocus --sync " + box);
     Xdo("key Return");
-    EXPECT_EQ(process.WaitForExit(10), 1);
+    EXPECT_EQ(process.WaitForExit(velmora_test::SAFETY_SECONDS), 1);
 }
 
 }  // namespace

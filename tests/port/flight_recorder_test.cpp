@@ -7,6 +7,7 @@
 #include <sstream>
 #include "game_process.h"
 #include "platform/port/script.h"
+#include "shown_picture.h"
 #include "support/command_output.h"
 
 namespace {
@@ -46,15 +47,18 @@ uint64_t TraceHash(const std::string& line, const char* name) {
 // The picture as RGB bytes, read by ImageMagick (which reads both the PNG and the replay's BMP).
 std::string Rgb(const fs::path& picture) { return CommandOutput("convert '" + picture.string() + "' rgb:-"); }
 
+// The window's title as the X server holds it (UTF-8, which xdotool's search by name does not read).
+std::string WindowTitle(const std::string& window) { return CommandOutput("xprop -id " + window + " _NET_WM_NAME"); }
+
 // Plays a little: starts a game from the title, walks, raises the lamp, pauses, takes a screenshot and
-// quits. Times are generous; what the game made of them is what the recorder kept.
-void Play() {
-    Sleep(1.0);  // the title fades in
-    for (int i = 0; i < 5; ++i) {
-        Tap("z");  // A: the title lets go of its ripple, then starts the game
-        Sleep(0.35);
-    }
-    Sleep(2.5);  // the title fades out, the stage fades in
+// quits, each step once the game shows that it has taken the one before. How long the walking keys are
+// held only decides what is played, and the recorder keeps whatever that is.
+void Play(const fs::path& errors) {
+    const std::string window = CommandOutput("xdotool search --name '^Velmora$' | head -n 1 | tr -d '\n'");
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(WaitForStillTitle());  // the ripple ends by itself
+    ASSERT_TRUE(StartAGame());
+    ASSERT_TRUE(WaitForTheLitStage());
     Xdo("keydown Right");
     Sleep(0.8);
     Tap("z", 0.3);
@@ -63,18 +67,21 @@ void Play() {
     Xdo("keydown Left keydown Up");
     Sleep(0.5);
     Xdo("keyup Left keyup Up");
-    Tap("space");  // pause: the picture stands still from here on
-    Sleep(0.3);
-    Tap("F12");
-    Sleep(0.3);
-    Tap("Escape");
+    Xdo("key space");  // pause: the picture stands still from here on
+    ASSERT_TRUE(velmora_test::WaitUntil([&] { return WindowTitle(window).find("paused") != std::string::npos; },
+                                        "the window's title to say paused"));
+    Xdo("key F12");
+    ASSERT_TRUE(velmora_test::WaitUntil(
+        [&] { return ReadAll(errors).find("screenshot: user_data/screenshots/") != std::string::npos; },
+        "the game to say where it saved the screenshot"));
+    Xdo("key Escape");
 }
 
 TEST(FlightRecorder, TheRealGamesRunReplaysToTheSameGame) {
     if (!fs::exists(GAME_PROGRAM)) {
         GTEST_SKIP() << "this build has no SDL game program";
     }
-    if (!HaveTools("xdotool convert")) {
+    if (!HaveTools("xdotool xprop import convert")) {
         GTEST_SKIP() << "xdotool and ImageMagick are needed";
     }
     ASSERT_TRUE(fs::exists(REPLAY_PROGRAM)) << REPLAY_PROGRAM;
@@ -86,8 +93,10 @@ TEST(FlightRecorder, TheRealGamesRunReplaysToTheSameGame) {
     {
         GameProcess game(GAME_PROGRAM, work / "played", work / "game-stderr.txt");
         ASSERT_TRUE(game.WaitForWindow()) << ReadAll(work / "game-stderr.txt");
-        Play();
-        ASSERT_EQ(game.WaitForExit(10), 0) << "the game did not close on Escape: " << ReadAll(work / "game-stderr.txt");
+        Play(work / "game-stderr.txt");
+        ASSERT_FALSE(HasFatalFailure()) << ReadAll(work / "game-stderr.txt");
+        ASSERT_EQ(game.WaitForExit(velmora_test::SAFETY_SECONDS), 0)
+            << "the game did not close on Escape: " << ReadAll(work / "game-stderr.txt");
     }
 
     const fs::path recorded = work / "played" / "user_data" / "last-run.replay";
@@ -158,7 +167,7 @@ TEST(FlightRecorder, TheRealGamesRunReplaysToTheSameGame) {
     {
         GameProcess watch(GAME_PROGRAM, work / "watched", output, {}, {"--replay", recorded.string()});
         ASSERT_TRUE(watch.WaitForWindow()) << ReadAll(output);
-        ASSERT_EQ(watch.WaitForExit(60), 0) << ReadAll(output);
+        ASSERT_EQ(watch.WaitForExit(velmora_test::SAFETY_SECONDS), 0) << ReadAll(output);
     }
     EXPECT_NE(ReadAll(output).find("ended after frame " + std::to_string(run.endFrame) + " (" +
                                    std::to_string(script.checks.size()) + " recorded pictures checked, all the same)"),
@@ -177,7 +186,7 @@ TEST(FlightRecorder, TheRealGamesRunReplaysToTheSameGame) {
     {
         GameProcess watch(GAME_PROGRAM, work / "watched", output, {}, {"--replay", (work / "other.replay").string()});
         ASSERT_TRUE(watch.WaitForWindow()) << ReadAll(output);
-        EXPECT_EQ(watch.WaitForExit(60), 1) << ReadAll(output);
+        EXPECT_EQ(watch.WaitForExit(velmora_test::SAFETY_SECONDS), 1) << ReadAll(output);
     }
     EXPECT_NE(ReadAll(output).find("left the recorded run at frame "), std::string::npos) << ReadAll(output);
 }

@@ -5,34 +5,13 @@
 #include <fcntl.h>
 #include <algorithm>
 #include "game_process.h"
+#include "shown_picture.h"
 #include "support/command_output.h"
 #include "support/file_builders.h"
 
 namespace {
 
 using namespace port;
-
-// The whole screen as RGB bytes, as the X server holds it.
-std::string Screen() { return CommandOutput("import -window root -depth 8 rgb:- 2>/dev/null"); }
-
-size_t DifferingPixels(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return std::max(a.size(), b.size()) / 3;
-    }
-    size_t differing = 0;
-    for (size_t i = 0; i + 3 <= a.size(); i += 3) {
-        differing += a.compare(i, 3, b, i, 3) != 0 ? 1 : 0;
-    }
-    return differing;
-}
-
-size_t LitPixels(const std::string& rgb) {
-    size_t lit = 0;
-    for (size_t i = 0; i + 3 <= rgb.size(); i += 3) {
-        lit += (rgb[i] | rgb[i + 1] | rgb[i + 2]) != 0 ? 1 : 0;
-    }
-    return lit;
-}
 
 std::string Trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
@@ -47,7 +26,7 @@ TEST_P(Repaint, AnUncoveredWindowShowsTheGamesPictureAfterASwitchToo) {
     if (!fs::exists(GAME_PROGRAM)) {
         GTEST_SKIP() << "this build has no SDL game program";
     }
-    if (!HaveTools("xdotool import xwininfo xmessage")) {
+    if (!HaveTools("xdotool import convert xwininfo xmessage")) {
         GTEST_SKIP() << "xdotool, ImageMagick, xwininfo and xmessage are needed";
     }
     const int display = GetParam();
@@ -63,20 +42,18 @@ TEST_P(Repaint, AnUncoveredWindowShowsTheGamesPictureAfterASwitchToo) {
     ASSERT_TRUE(game.WaitForWindow()) << ReadAll(errors);
     const std::string window = Trimmed(CommandOutput("xdotool search --name '^Velmora$' | head -n 1"));
     ASSERT_FALSE(window.empty());
-    Sleep(2.0);  // the title fades in
+    // The title once its ripple has ended: the picture the game presents stands still from here on.
+    ASSERT_TRUE(WaitForStillTitle()) << ReadAll(errors);
 
-    for (const char* shape : {"full screen", "a window"}) {
-        SCOPED_TRACE(shape);
-        if (std::string(shape) == "a window") {
-            Tap("F11");
-            Sleep(0.8);
+    for (const bool fullScreen : {true, false}) {
+        SCOPED_TRACE(fullScreen ? "full screen" : "a window");
+        const std::string before = ScreenShowing(Native().stillTitle, fullScreen);
+        if (!fullScreen) {
+            Xdo("key F11");
+            ASSERT_TRUE(velmora_test::WaitUntil([&] { return Screen() == before; }, "the still title in a window"));
         }
         // Another window takes the focus: the game stands still on its last picture.
         Xdo("windowfocus --sync " + root);
-        Sleep(0.8);
-        const std::string before = Screen();
-        ASSERT_FALSE(before.empty());
-        EXPECT_GT(LitPixels(before), before.size() / 3 / 20) << "the title should be on the screen";
 
         // Another program's window covers part of it and goes: the game repaints while it stands still.
         const pid_t cover = fork();
@@ -90,19 +67,24 @@ TEST_P(Repaint, AnUncoveredWindowShowsTheGamesPictureAfterASwitchToo) {
             _exit(127);
         }
         Xdo("search --sync --name '^xmessage$' >/dev/null");
-        Sleep(0.3);
-        const bool covered = DifferingPixels(before, Screen()) > 0;
+        const ::testing::AssertionResult covered = velmora_test::WaitUntil(
+            [&] { return DifferingPixels(before, Screen()) > 0; }, "the covering window to show");
         kill(cover, SIGTERM);
         waitpid(cover, nullptr, 0);
-        ASSERT_TRUE(covered) << "the covering window never showed";
-        Sleep(0.8);
-        EXPECT_EQ(DifferingPixels(before, Screen()), 0u) << "pixels that changed on the repaint";
+        ASSERT_TRUE(covered);
+        size_t differing = 0;
+        EXPECT_TRUE(velmora_test::WaitUntil(
+            [&] {
+                differing = DifferingPixels(before, Screen());
+                return differing == 0;
+            },
+            "the game to repaint its picture"))
+            << differing << " pixels differ";
 
         Xdo("windowfocus --sync " + window);
-        Sleep(0.5);
     }
-    Tap("Escape");
-    EXPECT_EQ(game.WaitForExit(10), 0) << ReadAll(errors);
+    Xdo("key Escape");
+    EXPECT_EQ(game.WaitForExit(velmora_test::SAFETY_SECONDS), 0) << ReadAll(errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, Repaint, ::testing::Values(0, 1), [](const ::testing::TestParamInfo<int>& info) {

@@ -5,6 +5,7 @@
 #include <string>
 #include "game_process.h"
 #include "platform/port/script.h"
+#include "shown_picture.h"
 
 namespace {
 
@@ -57,6 +58,12 @@ TEST_F(Watch, AStopSignalClosesTheGameAndRemovesTheCopy) {
 TEST_F(Watch, ALostXServerConnectionIsToldInPlainWordsAndRemovesTheCopy) {
     GameProcess watch(GAME_PROGRAM, data, output, {{"TMPDIR", tmp.string()}}, {"--replay", recording.string()});
     ASSERT_TRUE(watch.WaitForWindow()) << ReadAll(output);
+    // Once the game shows its first picture it has started; a connection lost before that is told as a
+    // start that failed.
+    ASSERT_TRUE(
+        velmora_test::WaitUntil([] { return FullScreenPicture(Screen()).find_first_not_of('\0') != std::string::npos; },
+                                "the game's first picture on the screen"))
+        << ReadAll(output);
     // The X server closes the game's connection, as when the session ends under it.
     Xdo("search --name '^Velmora$' windowkill");
     EXPECT_EQ(watch.WaitForExit(20), 1) << ReadAll(output);

@@ -2,11 +2,13 @@
 // turn, a write the system refuses after the temporary file exists, and a process killed at random
 // moments while it saves over and over.
 #ifndef _WIN32
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -148,18 +150,39 @@ TEST_F(RecordSafety, AProcessKilledWhileSavingLeavesACompleteOldOrNewRecord) {
         const uint32_t base = 1 + uint32_t(round) * 7u % 96u;
         fs::remove(RecordFile());
         ASSERT_TRUE(Save(base));
+        int saved[2];
+        ASSERT_EQ(pipe(saved), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Saves the records above it in turn, then waits to be killed, and never outlives the test.
+            // Saves the records above it in turn, then waits to be killed, and never outlives the test. It
+            // says when its first save is done, so that every round has one, however late the child runs.
             prctl(PR_SET_PDEATHSIG, SIGKILL);
+            close(saved[0]);
             for (uint32_t i = base + 1; i <= 127; ++i) {
                 Save(i);
+                if (saved[1] >= 0) {
+                    const char done = 1;
+                    (void)!write(saved[1], &done, 1);
+                    close(saved[1]);
+                    saved[1] = -1;
+                }
             }
             for (;;) {
                 pause();
             }
         }
+        close(saved[1]);
+        pollfd first{saved[0], POLLIN, 0};
+        char done = 0;
+        const bool told = poll(&first, 1, 120 * 1000) == 1 && read(saved[0], &done, 1) == 1;
+        close(saved[0]);
+        if (!told) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        ASSERT_TRUE(told) << "waited 120 s in vain for the child's first save";
+        // Then a kill at a random moment of the saves that follow.
         const long us = delayUs(random);
         struct timespec pause = {us / 1000000, (us % 1000000) * 1000};
         nanosleep(&pause, nullptr);

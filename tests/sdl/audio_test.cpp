@@ -15,6 +15,7 @@
 #include "platform/sound.h"
 #include "platform/sound_internal.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ void UseFileAudio(const std::string& file) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
 }
+
+// Stereo frames of the tone looked at, and the frames before them skipped as its attack.
+constexpr size_t TONE_FRAMES = 4096;
+constexpr size_t ATTACK_FRAMES = 256;
 
 std::vector<int16_t> ReadSamples(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -57,7 +62,18 @@ TEST(SdlAudio, PlayingBufferIsHeardAtItsPitch) {
     }
     SndUnlock(tone);
     SndPlay(tone, true);
-    SDL_Delay(400);
+    // The driver writes as it plays: enough of the tone once the file holds that many frames after the
+    // silence before it.
+    EXPECT_TRUE(velmora_test::WaitUntil(
+        [&] {
+            const std::vector<int16_t> written = ReadSamples(file);
+            size_t silent = 0;
+            while (silent < written.size() && written[silent] == 0) {
+                ++silent;
+            }
+            return written.size() >= silent + 2 * (TONE_FRAMES + ATTACK_FRAMES);
+        },
+        "the driver to write enough of the tone"));
     SndReleaseBuffer(tone);
     SndReleaseDevice(dev);
     EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL still up after the sound device closed";
@@ -69,9 +85,9 @@ TEST(SdlAudio, PlayingBufferIsHeardAtItsPitch) {
         ++first;
     }
     first &= ~size_t{1};
-    const size_t frames = 4096;
-    ASSERT_GE(samples.size(), first + 2 * (frames + 256)) << "too little sound was written";
-    const size_t start = first + 2 * 256;  // past the attack
+    const size_t frames = TONE_FRAMES;
+    ASSERT_GE(samples.size(), first + 2 * (frames + ATTACK_FRAMES)) << "too little sound was written";
+    const size_t start = first + 2 * ATTACK_FRAMES;
     int peak = 0;
     int rising = 0;
     for (size_t f = 0; f < frames; ++f) {
@@ -135,10 +151,8 @@ TEST(SdlAudio, WithoutASoundOutputTheMixerPlaysIntoSilenceAtThePaceOfSound) {
         SndBuffer* longSound = PlayOnce(dev, 5000);
         ASSERT_NE(shortSound, nullptr);
         ASSERT_NE(longSound, nullptr);
-        for (int i = 0; i < 100 && StillPlaying(shortSound); ++i) {
-            SDL_Delay(10);
-        }
-        EXPECT_FALSE(StillPlaying(shortSound)) << "the silent output takes no sound";
+        EXPECT_TRUE(velmora_test::WaitUntil([&] { return !StillPlaying(shortSound); },
+                                            "the silent output to take the short sound"));
         EXPECT_TRUE(StillPlaying(longSound)) << "the silent output races through the sound";
         SndReleaseBuffer(shortSound);
         SndReleaseBuffer(longSound);
@@ -160,8 +174,8 @@ TEST(SdlAudio, SoundOutlivesTheWindowAndSdlStopsWithTheLastUser) {
     EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "closing the window stopped the sound";
     // Still playing: the driver keeps writing.
     const size_t before = ReadSamples(file).size();
-    SDL_Delay(200);
-    EXPECT_GT(ReadSamples(file).size(), before) << "the sound stopped with the window";
+    EXPECT_TRUE(velmora_test::WaitUntil([&] { return ReadSamples(file).size() > before; },
+                                        "more sound after the window closed"));
     DevAudioClose();
     EXPECT_EQ(SDL_WasInit(0), 0u);
 }

@@ -7,6 +7,8 @@
 #include "platform/input.h"
 #include "platform/port/port.h"
 #include "sdl_fixture.h"
+#include "support/wait_until.h"
+#include "x11_window.h"
 
 namespace {
 
@@ -160,13 +162,17 @@ TEST_F(EventsTest, QuitRequestIsACloseAndWaitingReturnsOnAnEvent) {
 
 TEST_F(EventsTest, NoLostFocusAtStart) {
     // Under a bare X server the window may never be told it has focus; the platform assumes it has,
-    // so nothing may claim it lost it while the window comes up.
+    // so nothing may claim it lost it while the window comes up: of all the server sent until it shows
+    // the window (its answer comes after every earlier event).
     std::vector<WinMessage> all;
-    for (int i = 0; i < 30; ++i) {
-        const std::vector<WinMessage> got = Drain();
-        all.insert(all.end(), got.begin(), got.end());
-        SDL_Delay(10);
-    }
+    ASSERT_TRUE(velmora_test::WaitUntil(
+        [&] {
+            const bool viewable = X11WindowViewable(SdlMainWindow);
+            const std::vector<WinMessage> got = Drain();
+            all.insert(all.end(), got.begin(), got.end());
+            return viewable;
+        },
+        "the X server to show the window"));
     for (const WinMessage& msg : OfKind(all, MSG_ACTIVATEAPP)) {
         EXPECT_EQ(msg.flag, 1);
     }
@@ -188,23 +194,23 @@ TEST_F(EventsTest, RealKeysAreHeldAndPressed) {
     for (const Case& c : cases) {
         ASSERT_EQ(std::system((std::string("xdotool keydown ") + c.name).c_str()), 0);
         std::vector<WinMessage> keys;
-        for (int i = 0; i < 100 && keys.empty(); ++i) {
-            SDL_Delay(10);
-            keys = OfKind(Drain(), MSG_KEYDOWN);
-        }
-        ASSERT_FALSE(keys.empty()) << c.name;
+        ASSERT_TRUE(velmora_test::WaitUntil(
+            [&] {
+                keys = OfKind(Drain(), MSG_KEYDOWN);
+                return !keys.empty();
+            },
+            std::string("the key-down of ") + c.name));
         EXPECT_EQ(keys[0].key, c.key) << c.name;
         for (KeyCode k : named) {
             EXPECT_EQ(KeyIsDown(k), k == c.key) << c.name << " held, asked for key " << k;
         }
         ASSERT_EQ(std::system((std::string("xdotool keyup ") + c.name).c_str()), 0);
-        bool released = false;
-        for (int i = 0; i < 100 && !released; ++i) {
-            SDL_Delay(10);
-            Drain();
-            released = c.key == KEY_OTHER || !KeyIsDown(c.key);
-        }
-        EXPECT_TRUE(released) << c.name;
+        EXPECT_TRUE(velmora_test::WaitUntil(
+            [&] {
+                Drain();
+                return c.key == KEY_OTHER || !KeyIsDown(c.key);
+            },
+            std::string("the release of ") + c.name));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "sdl_fixture.h"
 #include "support/index_pattern.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 #include "x11_readback.h"
 
 namespace {
@@ -37,16 +38,17 @@ uint32_t Rgb(const PalEntry& e) {
 ::testing::AssertionResult WindowBecomes(int width, int height) {
     int w = 0;
     int h = 0;
-    for (int i = 0; i < 500; ++i) {
-        DevPumpEvents(false);
-        SDL_GetWindowSize(SdlMainWindow, &w, &h);
-        if (w == width && h == height) {
-            return ::testing::AssertionSuccess();
-        }
-        SDL_Delay(10);
+    ::testing::AssertionResult done = velmora_test::WaitUntil(
+        [&] {
+            DevPumpEvents(false);
+            SDL_GetWindowSize(SdlMainWindow, &w, &h);
+            return w == width && h == height;
+        },
+        "the window to become " + std::to_string(width) + "x" + std::to_string(height));
+    if (!done) {
+        done << ": it stayed " << w << "x" << h << ", flags " << std::hex << SDL_GetWindowFlags(SdlMainWindow);
     }
-    return ::testing::AssertionFailure() << "window stayed " << w << "x" << h << ", flags " << std::hex
-                                         << SDL_GetWindowFlags(SdlMainWindow);
+    return done;
 }
 
 // Checks the whole window as the X server shows it: black outside `area`, and inside it every logical

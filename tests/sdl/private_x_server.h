@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <string>
+#include "support/wait_until.h"
 
 class PrivateXServer : public ::testing::Environment {
 public:
@@ -38,7 +39,7 @@ public:
         std::string number;
         pollfd wait{fds[0], POLLIN, 0};
         char c = 0;
-        while (poll(&wait, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
+        while (poll(&wait, 1, int(velmora_test::SAFETY_SECONDS * 1000)) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
             number += c;
         }
         close(fds[0]);
@@ -74,17 +75,19 @@ private:
             _exit(127);
         }
         // Ready once it has named its check window on the root window, as managers of today do.
-        for (int i = 0; i < 200; ++i) {
-            if (std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0) {
-                return;
-            }
-            if (waitpid(manager_, nullptr, WNOHANG) == manager_) {
-                manager_ = -1;
-                break;
-            }
-            usleep(50000);
+        bool ended = false;
+        const ::testing::AssertionResult ready = velmora_test::WaitUntil(
+            [&] {
+                ended = waitpid(manager_, nullptr, WNOHANG) == manager_;
+                return ended ||
+                       std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
+            },
+            std::string("the window manager ") + command + " to name its check window");
+        if (ended) {
+            manager_ = -1;
         }
-        FAIL() << "the window manager " << command << " did not start (is its package installed?)";
+        ASSERT_TRUE(ready && !ended) << "the window manager " << command
+                                     << " did not start (is its package installed?) " << ready.message();
     }
 
     std::string screen_;  // WIDTHxHEIGHTxDEPTH

@@ -14,6 +14,17 @@ unsigned long X11WindowOf(SDL_Window* window) {
     return static_cast<unsigned long>(info.info.x11.window);
 }
 
+bool X11WindowViewable(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
 bool X11ProvokeError(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

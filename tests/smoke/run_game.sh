@@ -1,36 +1,70 @@
 #!/usr/bin/env bash
-# Starts the real game in a virtual X server, waits for its window "Velmora", lets it run for a moment,
-# optionally takes a screenshot, sends Escape and answers the game's exit status.
-# Usage: run_game.sh GAME_DIR [SCREENSHOT.png] [SECONDS_BEFORE_ESCAPE]
+# Starts the real game on a virtual X server of its own, waits for its window "Velmora" and for its title
+# to reach the screen (something other than black), optionally keeps that screen as a picture, sends
+# Escape and answers the game's exit status. Each wait is for what the X server shows or the game does;
+# its time-out is only a safety net and says what it waited for (exit status 90 to 93).
+# Usage: run_game.sh GAME_DIR [SCREENSHOT.png]
 set -u
 game_dir="$1"
 shot="${2:-}"
-linger="${3:-2}"
-inner=$(cat <<'INNER'
-cd "$GAME_DIR" || exit 90
-SDL_AUDIODRIVER=dummy VELMORA_NO_MESSAGE_BOX=1 ./velmora 2>"$GAME_DIR/../smoke-stderr.txt" &
+safety=120
+work="$(mktemp -d)"
+xvfb=""
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null; fi
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# wait_for WHAT COMMAND...: runs the command until it succeeds; fails, naming WHAT, after $safety s.
+wait_for() {
+  local what="$1"
+  shift
+  local end=$((SECONDS + safety))
+  until "$@"; do
+    if [ "$SECONDS" -ge "$end" ]; then
+      echo "waited $safety s in vain for $what" >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+# The server picks a free display number itself and writes it once it is ready.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+xvfb=$!
+server_ready() { grep -q . "$work/display" || ! kill -0 "$xvfb" 2>/dev/null; }
+wait_for "the X server" server_ready && grep -q . "$work/display" || exit 90
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+cd "$game_dir" || exit 90
+SDL_AUDIODRIVER=dummy VELMORA_NO_MESSAGE_BOX=1 ./velmora 2>"$game_dir/../smoke-stderr.txt" &
 pid=$!
+running() { kill -0 "$pid" 2>/dev/null; }
 wid=""
-for _ in $(seq 100); do
+window_or_end() {
   wid=$(xdotool search --name '^Velmora$' 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+  [ -n "$wid" ] || ! running
+}
+wait_for "the window titled Velmora" window_or_end || exit 91
 if [ -z "$wid" ]; then
-  kill "$pid" 2>/dev/null; wait "$pid"; echo "no window titled Velmora" >&2; exit 91
+  wait "$pid"
+  pid=""
+  echo "the game ended without a window titled Velmora" >&2
+  exit 91
 fi
-sleep "$LINGER"
-if [ -n "$SHOT" ]; then import -window root "$SHOT"; fi
+
+title_shown() { [ "$(import -window root -colorspace Gray -format '%[fx:mean>0.01]' info: 2>/dev/null)" = 1 ]; }
+wait_for "the title to reach the screen" title_shown || exit 93
+if [ -n "$shot" ]; then import -window root "$shot"; fi
+
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool key Escape
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; echo "the game did not quit on Escape" >&2; exit 92; fi
+ended() { ! running; }
+wait_for "the game to quit on Escape" ended || exit 92
 wait "$pid"
-INNER
-)
-GAME_DIR="$game_dir" SHOT="$shot" LINGER="$linger" \
-  xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$inner"
+status=$?
+pid=""
+exit "$status"

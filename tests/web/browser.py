@@ -1,6 +1,10 @@
 """What the browser tests share: the site served on 127.0.0.1, Debian's Chromium driven headless by
 Selenium, the page's figures, the canvas's pixels, and reference pictures from the native replay tool.
 
+The tests wait for what the game reports, never for a length of time: its frame counts (the page's
+stats.frames and stats.frameStarts), its pictures, its title, its files. Keys are held for a number of
+the game's frames. A time-out is only a safety net and names what was awaited.
+
 Environment: VELMORA_SITE (build-web/site), VELMORA_NATIVE_REPLAY and VELMORA_DATA (for reference
 pictures), and optionally VELMORA_CHROMIUM and VELMORA_CHROMEDRIVER.
 """
@@ -27,6 +31,16 @@ CHROMEDRIVER = os.environ.get("VELMORA_CHROMEDRIVER", "/usr/bin/chromedriver")
 # The game's logical screen and its play view (the stage by lamplight).
 WIDTH, HEIGHT = 320, 240
 PLAY_VIEW = (80, 40, 160, 160)
+
+# Seconds after which a wait gives up: far more than a healthy run needs on a machine busy with other
+# work, so that only a fault ever reaches it.
+SAFETY = 120
+# Frames from the one that starts a game (A on the still title) to the first with the stage fully lit:
+# the title's fade-out, the frame that leaves it, the set-up and the stage's fade-in.
+STAGE_LIT = 91
+# Frames a key is held for by default: the game reads its keys once a frame, so one frame would do; a
+# few make sure a frame that was under way when the key went down does not count.
+HOLD_FRAMES = 3
 
 try:
     from selenium import webdriver
@@ -114,8 +128,9 @@ def stats(driver, *names):
     return values[0] if len(names) == 1 else tuple(values)
 
 
-def wait_for(condition, timeout, what):
-    """Polls condition() until it answers something true; fails the test with `what` after timeout."""
+def wait_for(condition, what, timeout=SAFETY):
+    """Asks condition() until it answers something true, and answers that; fails the test, naming
+    `what`, once the safety time is up. Asking for the page's figures costs the game nothing to speak of."""
     end = time.monotonic() + timeout
     while True:
         value = condition()
@@ -123,33 +138,92 @@ def wait_for(condition, timeout, what):
             return value
         if time.monotonic() > end:
             raise AssertionError(f"waited {timeout} s in vain for {what}")
-        time.sleep(0.05)
+        time.sleep(0.02)
 
 
-def hold(driver, key, seconds=0.1):
-    """Holds a key down for a while: a press between two frames is not seen, as on the desktop."""
-    ActionChains(driver).key_down(key).pause(seconds).key_up(key).perform()
+def frame_starts(driver):
+    """The frames the game has begun (it reads its keys at the start of each)."""
+    return stats(driver, "frameStarts")
+
+
+def wait_frames(driver, count, what):
+    """Waits until the game has begun `count` frames in all."""
+    try:
+        wait_for(lambda: frame_starts(driver) >= count, f"{what} (frame {count})")
+    except AssertionError as failure:
+        raise AssertionError(f"{failure}; the game stopped after frame {frame_starts(driver)}") from None
+
+
+def hold(driver, *keys, frames=HOLD_FRAMES):
+    """Holds keys down (a chord, pressed in order) while the game begins `frames` frames, then lets them
+    go: a press between two frames is not seen, as on the desktop. Answers the frames begun before the
+    keys went down and once they were down: the first frame that sees them comes after the one and at
+    the latest right after the other. frames=0 only presses and lets go (a key the game takes as a
+    message, such as Escape, which ends the frames)."""
+    before = frame_starts(driver)
+    chord = ActionChains(driver)
+    for key in keys:
+        chord.key_down(key)
+    chord.perform()
+    down = frame_starts(driver)
+    wait_frames(driver, down + frames, f"{frames} frames with a key held")
+    chord = ActionChains(driver)
+    for key in reversed(keys):
+        chord.key_up(key)
+    chord.perform()
+    return before, down
+
+
+def shown(driver):
+    """The canvas as the game's logical screen, 320x240 RGB bytes (every other pixel of a 640x480 canvas),
+    with the number of the frame it shows (stats.frames: the page paints each frame as it is shown). One
+    read costs the page's thread about two milliseconds: the canvas's pixels as they are; what is left
+    (dropping the alpha bytes) is done here."""
+    answer = driver.execute_script("""
+        const canvas = document.getElementById('screen');
+        const step = canvas.width / 320;
+        if (step !== 1 && step !== 2) return null;
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let pixels = new Uint32Array(data.buffer);
+        if (step === 2) {
+            const half = new Uint32Array(320 * 240);
+            for (let y = 0; y < 240; ++y)
+                for (let x = 0; x < 320; ++x) half[y * 320 + x] = pixels[2 * (y * canvas.width + x)];
+            pixels = half;
+        }
+        const bytes = new Uint8Array(pixels.buffer);
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 8192)
+            text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+        return [VelmoraPage.stats.frames, btoa(text)];
+    """)
+    if answer is None:
+        raise AssertionError("the canvas is neither 320x240 nor 640x480: the game has shown no frame yet")
+    rgba = base64.b64decode(answer[1])
+    rgb = bytearray(WIDTH * HEIGHT * 3)
+    for channel in range(3):
+        rgb[channel::3] = rgba[channel::4]
+    return answer[0], bytes(rgb)
 
 
 def screen(driver):
-    """The canvas as the game's logical screen: 320x240 RGB bytes (a 640x480 canvas is halved)."""
-    encoded, width, height = driver.execute_script("""
-        const canvas = document.getElementById('screen');
-        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-        const step = canvas.width / 320;
-        const rgb = new Uint8Array(320 * 240 * 3);
-        for (let y = 0; y < 240; ++y) {
-            for (let x = 0; x < 320; ++x) {
-                const from = 4 * ((y * step) * canvas.width + x * step);
-                rgb.set(pixels.subarray(from, from + 3), 3 * (y * 320 + x));
-            }
-        }
-        let text = '';
-        for (let i = 0; i < rgb.length; i += 8192)
-            text += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
-        return [btoa(text), canvas.width, canvas.height];
-    """)
-    return base64.b64decode(encoded)
+    """The canvas as the game's logical screen (see shown)."""
+    return shown(driver)[1]
+
+
+def wait_for_picture(driver, accept, what, every=8):
+    """Reads the picture once every `every` frames shown until accept(picture) holds, and answers the
+    picture. Between two reads the game runs undisturbed: reading in a tight loop would slow the very
+    game it watches."""
+    end = time.monotonic() + SAFETY
+    while True:
+        count, picture = shown(driver)
+        if accept(picture):
+            return picture
+        while time.monotonic() <= end and stats(driver, "frames") < count + every:
+            time.sleep(0.02)
+        if time.monotonic() > end:
+            raise AssertionError(f"waited {SAFETY} s in vain for {what}")
 
 
 def region(picture, box):
@@ -180,13 +254,13 @@ def read_bmp(path):
     assert bits == 8 and width == WIDTH and abs(height) == HEIGHT, "not a picture of the game's screen"
     table = data[14 + header: 14 + header + 1024]
     stride = (width + 3) & ~3
-    rgb = bytearray(WIDTH * HEIGHT * 3)
+    indices = bytearray(WIDTH * HEIGHT)
     for row in range(HEIGHT):
         y = HEIGHT - 1 - row if height > 0 else row
-        line = data[offset + row * stride: offset + row * stride + width]
-        for x, index in enumerate(line):
-            blue, green, red = table[4 * index: 4 * index + 3]
-            rgb[3 * (y * WIDTH + x): 3 * (y * WIDTH + x) + 3] = bytes((red, green, blue))
+        indices[y * WIDTH: (y + 1) * WIDTH] = data[offset + row * stride: offset + row * stride + width]
+    rgb = bytearray(WIDTH * HEIGHT * 3)
+    for channel, at in enumerate((2, 1, 0)):  # the table holds blue, green, red
+        rgb[channel::3] = indices.translate(table[at::4])
     return bytes(rgb)
 
 
@@ -236,9 +310,10 @@ def read_png(path):
     return width, height, bytes(rgb)
 
 
-def reference_title(record=None):
-    """The still title (after A has ended the logo's ripple) as the native replay tool shows it, with the
-    given record in user_data/Record.dat (none: no record file)."""
+def native_pictures(script, first, last, clock=None, record=None):
+    """The pictures the native replay tool shows at frames first..last of `script` on a fresh copy of the
+    data, with the given clock and the given record in user_data/Record.dat (none: no record file), as
+    {frame: 320x240 RGB bytes}."""
     if not NATIVE or not (DATA / "bmp").is_dir():
         raise RuntimeError("VELMORA_NATIVE_REPLAY and VELMORA_DATA are needed for reference pictures")
     with tempfile.TemporaryDirectory(prefix="velmora-reference-") as work:
@@ -249,12 +324,21 @@ def reference_title(record=None):
         (game / "user_data").mkdir()
         if record is not None:
             (game / "user_data" / "Record.dat").write_bytes(struct.pack("<i", record))
-        script = Path(work) / "title.txt"
-        script.write_text("45\n1 z\n14\n")  # faded in, the ripple ended: the title stands still
+        (Path(work) / "script.txt").write_text(script)
         shots = Path(work) / "shots"
-        subprocess.run([NATIVE, "--data", str(game), "--input", str(script), "--screens", str(shots),
-                        "--every", "60"], check=True, capture_output=True, timeout=60)
-        return read_bmp(shots / "frame-000060.bmp")
+        command = [NATIVE, "--data", str(game), "--input", str(Path(work) / "script.txt"), "--screens",
+                   str(shots), "--every", "1", "--from", str(first), "--to", str(last)]
+        if clock is not None:
+            command += ["--clock", str(clock)]
+        subprocess.run(command, check=True, capture_output=True, timeout=SAFETY)
+        return {frame: read_bmp(shots / f"frame-{frame:06d}.bmp") for frame in range(first, last + 1)}
+
+
+def reference_title(record=None):
+    """The still title (after A has ended the logo's ripple) as the native replay tool shows it, with the
+    given record in user_data/Record.dat (none: no record file)."""
+    # Faded in, the ripple ended: the title stands still.
+    return native_pictures("45\n1 z\n14\n", 60, 60, record=record)[60]
 
 
 def console_errors(driver):

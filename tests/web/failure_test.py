@@ -49,7 +49,7 @@ class FailuresInWords(browser.PageTest):
         """Loads a copy of the site; answers the message the page comes to show."""
         self.load(folder, before_page)
         notice = self.driver.find_element("id", "notice")
-        browser.wait_for(lambda: notice.is_displayed() and "Loading" not in notice.text, 20,
+        browser.wait_for(lambda: notice.is_displayed() and "Loading" not in notice.text,
                          f"a message on the page of {folder}")
         return notice.text
 
@@ -69,9 +69,9 @@ class FailuresInWords(browser.PageTest):
     def test_without_web_audio_the_game_goes_on_silent(self):
         driver = self.driver
         self.load("whole", "delete window.AudioContext; delete window.webkitAudioContext;")
-        browser.wait_for(lambda: browser.stats(driver, "frameStarts") > 60, 20, "the game to run silent")
+        browser.wait_frames(driver, 61, "the game to run silent")
         browser.hold(driver, "z")
-        browser.wait_for(lambda: browser.stats(driver, "frameStarts") > 120, 20, "the game to go on")
+        browser.wait_frames(driver, 121, "the game to go on")
         self.assertEqual(browser.stats(driver, "audio"), "unavailable")
         self.assertTrue(driver.find_element("id", "no-sound").is_displayed())
         self.assertFalse(driver.find_element("id", "prompt").is_displayed())

@@ -38,7 +38,7 @@ class OptionsInTheBrowser(browser.PageTest):
         return edge_pixels(self.picture()) > 800
 
     def wait_open(self, open_, what):
-        browser.wait_for(lambda: self.screen_open() == open_, 10, what)
+        browser.wait_for(lambda: self.screen_open() == open_, what)
 
     def kept(self):
         """The options file as the browser's store has it: written back once its write is done."""
@@ -48,9 +48,9 @@ class OptionsInTheBrowser(browser.PageTest):
     def wait_kept(self, line):
         """The line in the file, and the file in the browser's store: the write back to it, begun as the
         file was replaced, has ended."""
-        browser.wait_for(lambda: f"\n{line} " in self.kept(), 10, f"'{line}' in user_data/options.ini")
+        browser.wait_for(lambda: f"\n{line} " in self.kept(), f"'{line}' in user_data/options.ini")
         browser.wait_for(lambda: self.driver.execute_script(
-            "return !(Module.velmoraSaving && Module.velmoraSaving.running);"), 10, "the store to be written")
+            "return !(Module.velmoraSaving && Module.velmoraSaving.running);"), "the store to be written")
 
     def settle(self):
         """Three turns of the page's frame loop: the pad's watch has seen the last change and the game's
@@ -81,7 +81,7 @@ class OptionsInTheBrowser(browser.PageTest):
         """A button pressed until the game has taken it (the picture changes, or `then` holds), let go."""
         before = self.picture()
         self.pad(button, True)
-        browser.wait_for(then or (lambda: self.picture() != before), 10, f"button {button} to be taken")
+        browser.wait_for(then or (lambda: self.picture() != before), f"button {button} to be taken")
         self.pad(button, False)
         self.settle()
 
@@ -94,7 +94,7 @@ class OptionsInTheBrowser(browser.PageTest):
             self.pad(button, False)
             self.settle()
             return holds()
-        browser.wait_for(pressed, 15, what)
+        browser.wait_for(pressed, what)
 
     def still_picture(self):
         """The picture once it stands still: the same after the page's frame loop has turned."""
@@ -103,34 +103,34 @@ class OptionsInTheBrowser(browser.PageTest):
             self.settle()
             after = self.picture()
             return after if after == before else None
-        return browser.wait_for(still, 10, "a still picture")
+        return browser.wait_for(still, "a still picture")
 
     def test_keyboard_pad_and_touch_and_the_choices_kept(self):
         driver = self.driver
         driver.set_window_size(960, 720)
         driver.get(self.site.address)
-        browser.wait_for(lambda: self.frames() >= 60, 30, "the title")
+        browser.wait_frames(driver, 60, "the title")
         self.assertFalse(self.screen_open())
 
         # The keyboard: F1 opens it over the picture, the Sound page's volume two steps down, Escape
         # closes it (and only it: the game goes on).
-        browser.hold(driver, Keys.F1)
+        browser.hold(driver, Keys.F1, frames=0)  # no frame runs while the screen is open
         self.wait_open(True, "the options screen after F1")
         for key in ("z", Keys.ARROW_LEFT, Keys.ARROW_LEFT):
             before = self.picture()
-            browser.hold(driver, key)
-            browser.wait_for(lambda: self.picture() != before, 10, f"{key!r} on the screen")
-        browser.hold(driver, Keys.ESCAPE)
+            browser.hold(driver, key, frames=0)
+            browser.wait_for(lambda: self.picture() != before, f"{key!r} on the screen")
+        browser.hold(driver, Keys.ESCAPE, frames=0)
         self.wait_open(False, "the screen to close on Escape")
         self.wait_kept("volume = 80")
         frames = self.frames()
-        browser.wait_for(lambda: self.frames() > frames + 10, 10, "the game to go on")
+        browser.wait_for(lambda: self.frames() > frames + 10, "the game to go on")
         self.assertEqual(browser.stats(driver, "status"), None, "Escape on the screen ended the game")
 
         # Z ends the title's ripple: the still title, as the native game shows it.
         browser.hold(driver, "z")
         expected = browser.reference_title()
-        browser.wait_for(lambda: self.picture() == expected, 10, "the still title")
+        browser.wait_for(lambda: self.picture() == expected, "the still title")
 
         # Then a pad alone, connected from the page: A starts a game (the title fades out), Start pauses
         # and resumes it, Back opens the options screen, the d-pad to the Brightness page, A into it,
@@ -145,16 +145,16 @@ class OptionsInTheBrowser(browser.PageTest):
             self.press(button)
         self.wait_kept("brightness = 1")
         self.pad(SOUTH, True)
-        browser.wait_for(lambda: browser.stats(driver, "status") == 0, 10, "the game to end by the pad's Quit")
+        browser.wait_for(lambda: browser.stats(driver, "status") == 0, "the game to end by the pad's Quit")
         self.pad(SOUTH, False)
 
         # A reload keeps the choices: the brightness lifts the title the native game shows.
         driver.refresh()
-        browser.wait_for(lambda: self.frames() >= 60, 30, "the title again")
+        browser.wait_frames(driver, 60, "the title again")
         browser.hold(driver, "z")
         expected = browser.reference_title()
         shown = browser.wait_for(lambda: browser.changed_share(expected, self.still_picture(), (0, 0, 320, 240)) < 0.5
-                                 and self.still_picture(), 10, "the still title")
+                                 and self.still_picture(), "the still title")
         self.assertNotEqual(shown, expected, "the brightness was not kept")
         self.assertGreater(brightness(shown), brightness(expected) + 3, "the brightness was not kept")
         self.assertIn("\nvolume = 80 ", self.kept())
@@ -168,7 +168,7 @@ class OptionsInTheBrowser(browser.PageTest):
         for target in ("button-a", "pad-left"):
             before = self.picture()
             self.touch_at(*self.centre(target))
-            browser.wait_for(lambda: self.picture() != before, 10, f"{target} on the screen")
+            browser.wait_for(lambda: self.picture() != before, f"{target} on the screen")
         self.touch_at(*touch_button)
         self.wait_open(False, "the screen to close on the touch button")
         self.wait_kept("volume = 70")

@@ -13,7 +13,6 @@ import re
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 from pathlib import Path
 
@@ -43,7 +42,7 @@ def native_record():
         script = Path(work) / "script.txt"
         script.write_text(SCRIPT)
         subprocess.run([browser.NATIVE, "--data", str(game), "--input", str(script), "--clock", str(CLOCK)],
-                       check=True, capture_output=True, timeout=120)
+                       check=True, capture_output=True, timeout=browser.SAFETY)
         return list((game / "user_data" / "Record.dat").read_bytes())
 
 
@@ -51,10 +50,10 @@ class RecordAcrossReloads(browser.PageTest):
     def still_title(self, record, what):
         """Waits for the title, ends its ripple with Z and compares it with the native game's."""
         driver = self.driver
-        browser.wait_for(lambda: browser.stats(driver, "frameStarts") >= 60, 30, "the title")
+        browser.wait_frames(driver, 60, "the title")
         browser.hold(driver, "z")
         expected = browser.reference_title(record)
-        browser.wait_for(lambda: browser.screen(driver) == expected, 5, what)
+        browser.wait_for_picture(driver, lambda picture: picture == expected, what)
 
     def stored(self):
         return self.driver.execute_script(f"""
@@ -69,11 +68,12 @@ class RecordAcrossReloads(browser.PageTest):
         browser.hold(driver, "z")
         browser.ActionChains(driver).key_down(Keys.ARROW_LEFT).perform()
         try:
+            # 3247 frames of play: well within the safety time, even on a busy machine.
             browser.wait_for(lambda: driver.execute_script(f"return FS.analyzePath('{FOLDER}/Record.dat').exists;"),
-                             120, "the lost game's record to be written")
+                             "the lost game's record to be written")
             # The flight recorder's file is kept as the run goes on; one more write keeps the record too.
             saves = browser.stats(driver, "userDataSaves")
-            browser.wait_for(lambda: browser.stats(driver, "userDataSaves") > saves, 30, "the record to be kept")
+            browser.wait_for(lambda: browser.stats(driver, "userDataSaves") > saves, "the record to be kept")
         finally:
             browser.ActionChains(driver).key_up(Keys.ARROW_LEFT).perform()
 
@@ -112,22 +112,23 @@ class RecordAcrossReloads(browser.PageTest):
     def test_the_flight_recorder_keeps_the_run_and_it_replays_natively(self):
         driver = self.driver
         driver.get(f"{self.site.address}?clock={CLOCK + 1}")
-        browser.wait_for(lambda: browser.stats(driver, "frameStarts") >= 60, 30, "the title")
+        browser.wait_frames(driver, 60, "the title")
         browser.hold(driver, "z")
+        # The title with whatever record an earlier test left: the same picture ten frames apart.
+        before = [None]
 
-        def standing():
-            before = browser.screen(driver)
-            time.sleep(0.2)
-            return browser.screen(driver) == before
-        browser.wait_for(standing, 5, "the title to stand still")
-        browser.hold(driver, "z")
-        browser.wait_for(lambda: browser.lit_share(browser.screen(driver)) > 0.3, 20, "the stage")
-        browser.hold(driver, Keys.ARROW_RIGHT, 0.6)
-        browser.hold(driver, Keys.ARROW_DOWN, 0.4)
+        def standing(picture):
+            still, before[0] = picture == before[0], picture
+            return still
+        browser.wait_for_picture(driver, standing, "the title to stand still", every=10)
+        _, down = browser.hold(driver, "z")
+        browser.wait_frames(driver, down + 1 + browser.STAGE_LIT, "the stage to fade in")
+        browser.hold(driver, Keys.ARROW_RIGHT, frames=54)
+        browser.hold(driver, Keys.ARROW_DOWN, frames=36)
         saves = browser.stats(driver, "userDataSaves")
-        browser.hold(driver, Keys.ESCAPE)
-        browser.wait_for(lambda: browser.stats(driver, "status") == 0, 10, "the game to end")
-        browser.wait_for(lambda: browser.stats(driver, "userDataSaves") > saves, 10, "the recording to be kept")
+        browser.hold(driver, Keys.ESCAPE, frames=0)
+        browser.wait_for(lambda: browser.stats(driver, "status") == 0, "the game to end")
+        browser.wait_for(lambda: browser.stats(driver, "userDataSaves") > saves, "the recording to be kept")
 
         text = self.stored_replay()
         self.assertIsNotNone(text, "no last-run.replay in IndexedDB")
@@ -148,7 +149,7 @@ class RecordAcrossReloads(browser.PageTest):
             recording.write_text(text)
             trace = Path(work) / "trace.jsonl"
             subprocess.run([browser.NATIVE, "--data", str(game), "--input", str(recording), "--trace", str(trace)],
-                           check=True, capture_output=True, timeout=120)
+                           check=True, capture_output=True, timeout=browser.SAFETY)
             lines = [json.loads(line) for line in trace.read_text().splitlines()]
         self.assertEqual(len(lines), int(ended.group(1)), "the replay ran as many frames as the page")
         self.assertEqual(lines[-1]["sceneNo"], 1, "the run reached a game; the comparison would say little")

@@ -152,6 +152,8 @@ class ReplayOfAnotherBuild(unittest.TestCase):
             "the 640x480 display": ((E2E / "clear_and_lose.txt").read_text(), ("--frames", "1500"),
                                     "Display=1\n"),
             "the clock wrapping round during play": (README_EXAMPLE, ("--clock", "4294966000"), None),
+            "a display at 85 Hz, which the game flips": ((E2E / "clear_and_lose.txt").read_text(),
+                                                         ("--refresh", "85"), None),
         }
         for name, (script, options, setting) in cases.items():
             with self.subTest(name):

@@ -10,24 +10,13 @@ import os
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 from pathlib import Path
 
-from game_test import PACKAGE, WINE_RUN, XServer
+from game_test import PACKAGE, SAFETY, WINE_RUN, XServer, wait_for
 
 # The bronze of the port's plates' edges, which the game's own pictures never have.
 EDGE = bytes((0x8A, 0x64, 0x34))
-# What a healthy run never comes near, even on a busy machine.
-SAFETY_SECONDS = 120
-
-
-def wait_for(condition, what):
-    end = time.monotonic() + SAFETY_SECONDS
-    while not condition():
-        if time.monotonic() > end:
-            raise AssertionError(f"waited {SAFETY_SECONDS} s in vain for {what}")
-        time.sleep(0.05)
 
 
 class WindowsOptions(unittest.TestCase):
@@ -54,10 +43,11 @@ class WindowsOptions(unittest.TestCase):
             def edge(picture):
                 return sum(1 for i in range(0, len(picture), 3) if picture[i:i + 3] == EDGE)
 
-            def tap(key):
-                subprocess.run(["xdotool", "keydown", key], env=env, check=True, timeout=20)
-                time.sleep(0.15)  # long enough for a frame to see the key held
-                subprocess.run(["xdotool", "keyup", key], env=env, check=True, timeout=20)
+            def tap(key, then, what):
+                """A key the screen takes as it goes down (no frame needs to see it held), then the wait
+                for what it does."""
+                subprocess.run(["xdotool", "key", key], env=env, check=True, timeout=20)
+                wait_for(then, what)
 
             options = game / "user_data" / "options.ini"
             with open(errors_path, "wb") as errors:
@@ -71,20 +61,18 @@ class WindowsOptions(unittest.TestCase):
                     wait_for(lambda: sum(screen()[::3]) > 1_000_000, "the title on the screen")
                     self.assertEqual(edge(screen()), 0, "the game's own picture has the plates' bronze")
 
-                    tap("F1")
-                    wait_for(lambda: edge(screen()) > 2000, "the options screen after F1")
+                    tap("F1", lambda: edge(screen()) > 2000, "the options screen after F1")
                     if os.environ.get("VELMORA_SHOTS"):  # to look at
                         subprocess.run(["import", "-window", "root",
                                         str(Path(os.environ["VELMORA_SHOTS"]) / "wine-options.png")], env=env)
-                    tap("z")  # into the Sound page
-                    tap("Left")
-                    wait_for(lambda: options.is_file() and "\nvolume = 90 " in options.read_text(),
-                             "the volume kept in user_data/options.ini beside the program")
-                    tap("Escape")
-                    wait_for(lambda: edge(screen()) == 0, "the screen to close on Escape")
+                    listed = screen()
+                    tap("z", lambda: screen() != listed, "the Sound page after Z")
+                    tap("Left", lambda: options.is_file() and "\nvolume = 90 " in options.read_text(),
+                        "the volume kept in user_data/options.ini beside the program")
+                    tap("Escape", lambda: edge(screen()) == 0, "the screen to close on Escape")
                     self.assertIsNone(process.poll(), "Escape on the screen ended the game")
-                    tap("Escape")
-                    status = process.wait(timeout=SAFETY_SECONDS)
+                    subprocess.run(["xdotool", "key", "Escape"], env=env, check=True, timeout=20)
+                    status = process.wait(timeout=SAFETY)
                 finally:
                     if process.poll() is None:
                         process.kill()

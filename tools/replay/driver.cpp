@@ -367,7 +367,7 @@ int RunReplay(const ReplayOptions& options) {
     HeadlessReset();
     HeadlessEchoDebug(true);
     HeadlessOfferModes(true, true);
-    HeadlessSetRefreshRate(60, true);
+    HeadlessSetRefreshRate(options.refreshHz, true);
     HeadlessSetClock(options.hasClock ? options.clock : (run.script.hasClock ? run.script.clock : 0));
     HeadlessSetFrameHook(FrameHook, &run);
     // The tool's clock is the virtual one set above, and it closes the window itself after the last

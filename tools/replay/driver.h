@@ -10,6 +10,7 @@ struct ReplayOptions {
     uint32_t clock = 0;
     bool hasFrames = false;
     uint64_t frames = 0;
+    uint32_t refreshHz = 60;
     std::string tracePath;   // empty: no trace
     std::string screensDir;  // empty: no pictures
     std::string apngPath;    // empty: no animated picture

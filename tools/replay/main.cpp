@@ -16,13 +16,14 @@ namespace {
 
 const char USAGE[] =
     "Usage: velmora-replay --data DIR [--clock MS] --input FILE [--frames N] [--trace FILE]\n"
-    "                      [--screens DIR] [--apng FILE [--scale S]] [--every K] [--from F] [--to G]\n"
+    "                      [--refresh HZ] [--screens DIR] [--apng FILE [--scale S]] [--every K]\n"
+    "                      [--from F] [--to G]\n"
     "\n"
     "Runs the whole game (window, start-up, message loop, frames, shutdown) on the memory device, with a\n"
     "virtual clock on which every frame starts exactly 11 ms after the one before. The display offers\n"
-    "320x240 and 640x480 (Setting.ini chooses) and reports 60 Hz. Exits with the game's exit status;\n"
-    "2 for bad options, a bad script or a file that cannot be created; 1 when the trace or a picture\n"
-    "could not be written.\n"
+    "320x240 and 640x480 (Setting.ini chooses) and reports 60 Hz unless --refresh says otherwise.\n"
+    "Exits with the game's exit status; 2 for bad options, a bad script or a file that cannot be\n"
+    "created; 1 when the trace or a picture could not be written.\n"
     "\n"
     "Options:\n"
     "  --data DIR      the game's data folder (bmp/, wave/, data/, Setting.ini, user_data/); the game runs\n"
@@ -33,6 +34,8 @@ const char USAGE[] =
     "  --frames N      close the window after frame N, whatever the script says; without it the window\n"
     "                  is closed when the script is used up\n"
     "  --trace FILE    write one JSON object per frame (JSON Lines), after that frame\n"
+    "  --refresh HZ    the refresh rate the display reports (1..1000; default 60); at 82 or more the game\n"
+    "                  flips the 320x240 display instead of copying to it\n"
     "  --screens DIR   write the shown 320x240 picture of every K-th frame into DIR (created if missing) as\n"
     "                  an 8-bit BMP with the display palette, named frame-000123.bmp\n"
     "  --apng FILE     write the shown pictures of every K-th frame as one animated PNG, each shown for\n"
@@ -69,6 +72,9 @@ bool ParseUnsigned(const char* text, uint64_t max, uint64_t* out) {
     return true;
 }
 
+// Faster than any monitor: a larger number is a mistake on the command line.
+constexpr uint64_t MOST_REFRESH_HZ = 1000;
+
 // An animated frame's delay is a 16-bit count of milliseconds.
 constexpr uint64_t MOST_APNG_EVERY = 65535 / 11;
 
@@ -100,7 +106,7 @@ int main(int count, char** commandLine) {
         }
         bool known = arg == "--data" || arg == "--clock" || arg == "--input" || arg == "--frames" || arg == "--trace" ||
                      arg == "--screens" || arg == "--every" || arg == "--apng" || arg == "--scale" || arg == "--from" ||
-                     arg == "--to";
+                     arg == "--to" || arg == "--refresh";
         if (!known) {
             return Fail("unknown option " + std::string(arg));
         }
@@ -137,6 +143,11 @@ int main(int count, char** commandLine) {
             }
             options.hasClock = true;
             options.clock = static_cast<uint32_t>(number);
+        } else if (arg == "--refresh") {
+            if (!ParseUnsigned(value, MOST_REFRESH_HZ, &number) || number == 0) {
+                return Fail("bad --refresh " + std::string(value) + ": a rate of 1 to 1000 Hz");
+            }
+            options.refreshHz = static_cast<uint32_t>(number);
         } else if (arg == "--frames") {
             if (!ParseUnsigned(value, UINT64_MAX - 1, &number) || number == 0) {
                 return Fail("bad --frames " + std::string(value) + ": a frame count from 1");
