@@ -49,15 +49,17 @@ std::string ShotPicture(const fs::path& file) {
 // A key the game takes as it goes down (no frame needs to see it held).
 void Press(const std::string& key) { Xdo("key " + key); }
 
-// The screenshots folder's files, once there are `count`.
-std::vector<fs::path> Shots(const fs::path& work, size_t count) {
-    std::vector<fs::path> shots;
+// The screenshot saved since those in `before`, once it is whole: a file being written has another
+// name until it is (NAME.png.tmpXXXXXX), and two names of one second do not sort in their order.
+fs::path NewShot(const fs::path& work, const std::vector<fs::path>& before) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(work / "user_data" / "screenshots", error)) {
-        shots.push_back(entry.path());
+        if (entry.path().extension() == ".png" &&
+            std::find(before.begin(), before.end(), entry.path()) == before.end()) {
+            return entry.path();
+        }
     }
-    std::sort(shots.begin(), shots.end());
-    return shots.size() >= count ? shots : std::vector<fs::path>();
+    return {};
 }
 
 // Pixels of the picture that differ from the other, and the highest row holding one.
@@ -99,8 +101,8 @@ TEST(OptionsOnTheDesktop, F1ShowsTheScreenAndF12SavesTheGamesOwnPictureAndThePau
     Press("F1");
     ASSERT_TRUE(WaitUntil([] { return EdgePixels(Screen()) > 2000; }, "the options screen"));
     Press("F12");
-    std::vector<fs::path> shots;
-    ASSERT_TRUE(WaitUntil([&] { return !(shots = Shots(work, 1)).empty() && !ShotPicture(shots[0]).empty(); },
+    std::vector<fs::path> shots(1);
+    ASSERT_TRUE(WaitUntil([&] { return !(shots[0] = NewShot(work, {})).empty() && !ShotPicture(shots[0]).empty(); },
                           "F12's screenshot"));
     EXPECT_EQ(ShotPicture(shots[0]), still) << "the screenshot is the game's own picture";
     Press("F1");
@@ -113,9 +115,10 @@ TEST(OptionsOnTheDesktop, F1ShowsTheScreenAndF12SavesTheGamesOwnPictureAndThePau
     std::string paused;
     ASSERT_TRUE(WaitUntil([&] { return EdgePixels(paused = Screen()) > 300; }, "the pause sign"));
     Press("F12");
-    ASSERT_TRUE(WaitUntil([&] { return !(shots = Shots(work, 2)).empty() && !ShotPicture(shots[1]).empty(); },
+    fs::path second;
+    ASSERT_TRUE(WaitUntil([&] { return !(second = NewShot(work, shots)).empty() && !ShotPicture(second).empty(); },
                           "the paused game's screenshot"));
-    const std::string shot = ShotPicture(shots[1]);
+    const std::string shot = ShotPicture(second);
     EXPECT_EQ(EdgePixels(shot), 0u) << "the sign is in the screenshot";
     const auto [differ, top] = Differing(FullScreenPicture(paused), shot);
     EXPECT_GT(differ, 1000u) << "the sign on the screen";
