@@ -69,7 +69,11 @@ std::string GlyphSource(const Ink& ink, int blank) {
                 right = std::max(right, x);
             }
     const int width = right < 0 ? blank : right - left + 1;
-    std::string out = "{" + std::to_string(width) + ", {";
+    // Appended piece by piece: GCC 12 takes a short literal before a temporary string for an overlapping
+    // copy when optimising.
+    std::string out = "{";
+    out += std::to_string(width);
+    out += ", {";
     for (size_t y = 0; y < ink.size(); ++y) {
         unsigned bits = 0;
         for (int x = left; x <= right; ++x)
