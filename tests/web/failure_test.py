@@ -49,9 +49,16 @@ class FailuresInWords(browser.PageTest):
         """Loads a copy of the site; answers the message the page comes to show."""
         self.load(folder, before_page)
         notice = self.driver.find_element("id", "notice")
-        browser.wait_for(lambda: notice.is_displayed() and "Loading" not in notice.text,
-                         f"a message on the page of {folder}")
-        return notice.text
+        seen = {"text": ""}
+
+        def message():
+            # The text is read once a look and kept: the one judged is the one answered (a look in the
+            # middle of the page's own drawing may find the notice shown with no text yet).
+            seen["text"] = notice.text if notice.is_displayed() else ""
+            return seen["text"].strip() != "" and "Loading" not in seen["text"]
+
+        browser.wait_for(message, f"a message on the page of {folder}")
+        return seen["text"]
 
     def test_each_failure_says_what_went_wrong(self):
         cases = [
