@@ -30,6 +30,7 @@
         firstFrameAt: null,      // performance.now() when the first frame was shown
         frameStarts: 0,          // frames begun (the game reads its pad at the start of each)
         frameStartTimes: new Float64Array(8192),  // performance.now() of the latest starts, as a ring
+        refreshes: 0,            // screen refreshes that woke the game
         audio: 'none',           // none, waiting (for the first click or key), running, unavailable
         audioRate: 0,            // the output's sample rate
         audioFrames: 0,          // sound frames the output has taken
@@ -90,16 +91,13 @@
                                      width: `${w / ratio}px`, height: `${h / ratio}px`});
     }
 
+    // The picture is painted once the game waits, so a refresh that runs two frames paints one picture;
+    // outside the game's frames (a redraw for a new window size) at once.
     function present(pointer, width, height, newFrame, area) {
         place(area);
         if (pointer) {
-            if (canvas.width !== width || canvas.height !== height) {
-                canvas.width = width;
-                canvas.height = height;
-            }
-            const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, pointer, width * height * 4);
-            context.putImageData(new ImageData(bytes, width, height), 0, 0);
-            shownFrame = true;
+            pacer.picture = {pointer, width, height};
+            if (pacer.refreshAt === null) paintNewest();
         }
         if (newFrame) {
             const now = performance.now();
@@ -140,37 +138,71 @@
         setTimeout(() => URL.revokeObjectURL(link.href), 10000);
     }
 
-    // ---- Waiting for the next frame ----------------------------------------------------------
+    // ---- Paced by the display -----------------------------------------------------------------
 
-    // Timers count whole milliseconds, wake late (in headless Chromium: 0.2 ms at the median when the
-    // page is otherwise idle, more on a busy machine), and once nested five deep are held to 4 ms at
-    // least. So a wait sleeps on a timer for whole milliseconds only, and its last stretch, one to two
-    // milliseconds, is made of message turns, which are not held back but keep the page's thread busy
-    // while they last.
-    const LAST_STRETCH_MS = 1.0;
-    const turns = new MessageChannel();
-    let turnWaiters = [];
-    turns.port1.onmessage = () => {
-        const waiting = turnWaiters;
-        turnWaiters = [];
-        for (const resume of waiting) resume();
+    // The page's thread wakes once per screen refresh and runs the game's frames that have come due by
+    // then; the game's clock stays the game's (see web_clock.cpp). A frame due this long before the
+    // refresh that finds it is late: it runs at the refresh's time and is not caught up, so a stall (a
+    // long garbage collection, a tab brought back) is followed by one frame, not a burst. Below it, the
+    // game keeps its speed on displays refreshing as seldom as 20 times a second.
+    const MOST_BEHIND_MS = 50;
+    const pacer = {
+        refreshAt: null,  // the time of the refresh whose frames run now; null between refreshes
+        waiting: null,    // {due, turn, resolve}: the game's wait for a refresh
+        picture: null,    // {pointer, width, height}: the newest picture, painted when the game waits
     };
-    function nextTurn(resume) {
-        turnWaiters.push(resume);
-        if (turnWaiters.length === 1) turns.port2.postMessage(0);
+
+    function paintNewest() {
+        const newest = pacer.picture;
+        if (!newest) return;
+        pacer.picture = null;
+        if (canvas.width !== newest.width || canvas.height !== newest.height) {
+            canvas.width = newest.width;
+            canvas.height = newest.height;
+        }
+        const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, newest.pointer, newest.width * newest.height * 4);
+        context.putImageData(new ImageData(bytes, newest.width, newest.height), 0, 0);
+        shownFrame = true;
     }
 
-    function sleepUntil(due) {
+    // The game stops running frames for now: the newest picture goes on the canvas, once.
+    function framesPause() {
+        paintNewest();
+        pacer.refreshAt = null;
+    }
+
+    function onRefresh(time) {
+        const waiting = pacer.waiting;
+        if (!waiting) return;
+        if (time < waiting.due && !waiting.turn) {
+            requestAnimationFrame(onRefresh);
+            return;
+        }
+        pacer.waiting = null;
+        pacer.refreshAt = time;
+        stats.refreshes += 1;
+        waiting.resolve(time - waiting.due > MOST_BEHIND_MS || waiting.turn ? Math.max(time, waiting.due)
+                                                                            : waiting.due);
+    }
+
+    // Whether a frame due at `due` runs in this refresh, straight after the one before it.
+    function dueNow(due) {
+        return pacer.refreshAt !== null && due <= pacer.refreshAt;
+    }
+
+    // The game waits for a refresh at or after `due` (turn: for the next one in any case) and learns
+    // its clock then. Its picture so far is painted now.
+    function sleepUntil(due, turn) {
+        framesPause();
         return new Promise((resolve) => {
-            const step = () => {
-                const left = due - performance.now();
-                if (left <= 0) resolve();
-                else if (left >= LAST_STRETCH_MS + 1) setTimeout(step, Math.floor(left - LAST_STRETCH_MS));
-                else nextTurn(step);
-            };
-            // The page gets its turn even when the time has come already.
-            nextTurn(step);
+            pacer.waiting = {due, turn, resolve};
+            requestAnimationFrame(onRefresh);
         });
+    }
+
+    // The idle loop waits for an event rather than a refresh.
+    function waitingForEvents() {
+        framesPause();
     }
 
     // ---- Sound ---------------------------------------------------------------------------------
@@ -391,6 +423,7 @@
     // explanation: after a failure, one plain line naming what failed (the file, the sound, ...).
     function ended(status, explanation) {
         stats.status = status;
+        framesPause();
         closeAudio();
         prompt.hidden = true;
         if (state === 'failed') return;
@@ -431,6 +464,7 @@
 
     window.VelmoraPage = {
         openWindow, setTitle, showCursor, outputSize, present, frameStarted, toggleFullscreen, offerFile, sleepUntil,
+        dueNow, waitingForEvents,
         openAudio, closeAudio, touchHolds, clockStart, displaySetting, debug, ended, noStorage, userDataSaved, stats,
     };
     // A new window size (or full screen) places the picture again.
