@@ -1,7 +1,8 @@
 # The browser build, configured with Emscripten by scripts/web.sh. Included by the top-level
 # CMakeLists.txt after the game, the memory device and the replay tool are defined. It makes:
 #   site/        the page: index.html, page.js, audio.js, favicon.png, and velmora.js, velmora.wasm and
-#                velmora.data (the game with the browser device, and its packaged data)
+#                velmora.data (the game with the browser device, and its packaged data), each of those
+#                three also gzipped under a name from its content, and files.js naming them
 #   velmora-replay.js (+ .wasm)   the replay tool for Node, on the real file system
 # The data comes from the generator built for this machine (VELMORA_HOST_BIN), as in the native build.
 include_guard(GLOBAL)
@@ -58,6 +59,14 @@ target_link_options(velmora_page PRIVATE
 add_dependencies(velmora_page velmora_web_data)
 # Relinked when the data changes, since the data package is made at the link.
 set_property(TARGET velmora_page APPEND PROPERTY LINK_DEPENDS ${VELMORA_WEB_DATA_STAMP})
+# The program, its WebAssembly and the data package gzipped under names made from their content, and
+# files.js naming them (see web_pack.cmake).
+find_program(VELMORA_ZOPFLI zopfli)
+add_custom_command(TARGET velmora_page POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DSITE=${VELMORA_SITE_DIR} -DZOPFLI=${VELMORA_ZOPFLI}
+          -P ${PROJECT_SOURCE_DIR}/cmake/web_pack.cmake
+  COMMENT "Compressing the site's big files"
+  VERBATIM)
 
 # The page's own files.
 foreach(file index.html page.js audio.js)

@@ -10,6 +10,7 @@ pictures), and optionally VELMORA_CHROMIUM and VELMORA_CHROMEDRIVER.
 """
 import base64
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -77,6 +78,14 @@ class Site:
     def close(self):
         self.process.terminate()
         self.process.wait(timeout=10)
+
+
+def packed_names():
+    """The compressed files of the built site as files.js names them: {"js": ..., "wasm": ..., "data": ...}."""
+    text = (SITE / "files.js").read_text()
+    names = dict(re.findall(r"(\w+): \{packed: '([^']+)'", text))
+    assert set(names) == {"js", "wasm", "data"}, f"files.js names {sorted(names)}"
+    return names
 
 
 def start_browser():

@@ -513,10 +513,107 @@
         },
         onAbort: failWith,
     };
-    const script = document.createElement('script');
-    script.src = 'velmora.js';
-    script.async = true;
-    script.addEventListener('error', () => fail('Velmora could not load', 'The game\'s program (velmora.js) ' +
-                                                'could not be fetched from the site.'));
-    document.body.append(script);
+    if (window.VelmoraFiles && typeof DecompressionStream === 'function') {
+        loadPacked(window.VelmoraFiles);
+    } else {
+        runProgram('velmora.js');
+    }
+
+    function runProgram(source) {
+        const script = document.createElement('script');
+        script.src = source;
+        script.async = true;
+        script.addEventListener('error', () => loadFailed('js', 'the script could not be run'));
+        document.body.append(script);
+    }
+
+    // ---- The site's compressed files ---------------------------------------------------------
+
+    // The program, its WebAssembly and the data package come gzipped under names made from their
+    // content (files.js, made by the build, names them), and the page unpacks them itself: a server that
+    // compresses nothing still sends a small site, and a stale copy of one never meets a newer other.
+    // A browser without DecompressionStream is given the plain files instead.
+    function loadFailed(kind, why) {
+        const what = {
+            js: 'The game\'s program (velmora.js) could not be fetched from the site.',
+            wasm: 'The game\'s program (velmora.wasm) could not be loaded.',
+            data: 'The game\'s data (velmora.data) could not be fetched from the site.',
+        }[kind];
+        fail('Velmora could not load', [what, String(why && why.message || why)]);
+    }
+
+    // The bytes of a gzip stream unpacked. A server that marks .gz files as gzip-encoded has the browser
+    // unpack them already: those bytes, which lack gzip's mark, pass as they are.
+    function gunzipped(body) {
+        const reader = body.getReader();
+        return reader.read().then(({done, value}) => {
+            const again = new ReadableStream({
+                start(controller) {
+                    if (done) controller.close();
+                    else controller.enqueue(value);
+                },
+                pull(controller) {
+                    return reader.read().then((next) => {
+                        if (next.done) controller.close();
+                        else controller.enqueue(next.value);
+                    });
+                },
+                cancel(why) {
+                    return reader.cancel(why);
+                },
+            });
+            const packed = !done && value[0] === 0x1f && (value.length < 2 || value[1] === 0x8b);
+            return packed ? again.pipeThrough(new DecompressionStream('gzip')) : again;
+        });
+    }
+
+    function loadPacked(files) {
+        const kinds = ['js', 'wasm', 'data'];
+        const progress = {received: {}, total: {}};
+        const showProgress = () => {
+            let received = 0, total = 0;
+            for (const kind of kinds) {
+                received += progress.received[kind] || 0;
+                total += progress.total[kind] || 0;
+            }
+            if (total > 0) Module.setStatus(`(${Math.min(received, total)}/${total})`);
+        };
+        // A file as a stream of its unpacked bytes, counting the packed ones as they come.
+        const unpacked = (kind) => fetch(files[kind].packed).then((response) => {
+            if (!response.ok) throw new Error(`${files[kind].packed}: ${response.status} ${response.statusText}`);
+            progress.total[kind] = Number(response.headers.get('Content-Length')) || 0;
+            progress.received[kind] = 0;
+            const counted = new TransformStream({
+                transform(chunk, controller) {
+                    progress.received[kind] += chunk.byteLength;
+                    showProgress();
+                    controller.enqueue(chunk);
+                },
+            });
+            return gunzipped(response.body.pipeThrough(counted));
+        });
+        // The whole file, refused unless it unpacks to the size the build gave it.
+        const whole = (kind) => unpacked(kind).then((stream) => new Response(stream).arrayBuffer()).then((bytes) => {
+            if (bytes.byteLength !== files[kind].size) {
+                throw new Error(`${files[kind].packed} unpacks to ${bytes.byteLength} bytes, not ${files[kind].size}: ` +
+                                'the file is damaged');
+            }
+            return bytes;
+        });
+        // The WebAssembly compiles while it arrives.
+        const wasm = unpacked('wasm');
+        wasm.catch(() => {});  // told by instantiateWasm, once the program asks for it
+        Module.instantiateWasm = (imports, receive) => {
+            wasm.then((stream) => WebAssembly.instantiateStreaming(
+                new Response(stream, {headers: {'Content-Type': 'application/wasm'}}), imports))
+                .then((result) => receive(result.instance, result.module), (why) => loadFailed('wasm', why));
+            return {};
+        };
+        const program = whole('js').catch((why) => { throw ['js', why]; });
+        const data = whole('data').catch((why) => { throw ['data', why]; });
+        Promise.all([program, data]).then(([text, bytes]) => {
+            Module.getPreloadedPackage = () => bytes;
+            runProgram(URL.createObjectURL(new Blob([text], {type: 'text/javascript'})));
+        }, ([kind, why]) => loadFailed(kind, why));
+    }
 })();
