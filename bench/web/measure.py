@@ -123,10 +123,11 @@ def pacing(seconds):
                 time.sleep(3)
                 browser.ActionChains(driver).key_down(browser.Keys.ARROW_RIGHT).perform()
             before = driver.execute_cdp_cmd("Performance.getMetrics", {})
-            start_count = browser.stats(driver, "frameStarts")
+            start_count, refreshes, paints = browser.stats(driver, "frameStarts", "refreshes", "paints")
             started = time.monotonic()
             time.sleep(seconds)
             wall = time.monotonic() - started
+            refreshes_after, paints_after = browser.stats(driver, "refreshes", "paints")
             after = driver.execute_cdp_cmd("Performance.getMetrics", {})
             starts = driver.execute_script("""
                 const s = VelmoraPage.stats, out = [];
@@ -139,6 +140,9 @@ def pacing(seconds):
                   f"{100 * sum(g < 12 for g in gaps) / len(gaps):.1f} % below 12 ms, "
                   f"{100 * sum(g < 10 for g in gaps) / len(gaps):.1f} % below 10 ms, longest "
                   f"{max(gaps):.1f} ms; page's main thread busy {100 * busy / wall:.1f} % of the time")
+            if refreshes is not None:  # a page paced by the display
+                print(f"    woken by {(refreshes_after - refreshes) / wall:.1f} screen refreshes a second, "
+                      f"{(paints_after - paints) / wall:.1f} pictures painted a second")
         browser.ActionChains(driver).key_up(browser.Keys.ARROW_RIGHT).perform()
     finally:
         browser.stop_browser(driver)

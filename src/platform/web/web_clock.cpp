@@ -7,7 +7,9 @@
 // was due (a refresh is a few milliseconds late by nature, and the game must not slow down for it) or,
 // when the refresh came too late for that (a long pause of the page, a tab brought back), to the
 // refresh's time: as on the desktop, a late frame is not caught up, so there is no burst of frames after
-// a stall. Between waits the game's loop is suspended (ASYNCIFY) and the browser handles input and sound.
+// a stall. After the idle loop's wait for events the clock has not moved either: the pacer's next wait
+// then lasts until the next refresh, which sets it right. Between waits the game's loop is suspended
+// (ASYNCIFY) and the browser handles input and sound.
 #include <emscripten/emscripten.h>
 
 #include <cmath>
@@ -82,11 +84,4 @@ void DevClockWait(uint32_t ms) {
 
 void WebYieldIfStarved() {
     if (emscripten_get_now() - LastTurn >= LONGEST_WITHOUT_TURN_MS) SleepUntil(Now, true);
-}
-
-void WebClockCatchUp() {
-    StartOnce();
-    const double now = emscripten_get_now();
-    if (now > Now) Now = now;
-    LastTurn = now;
 }

@@ -23,9 +23,6 @@ void WebEventPosted();
 // The clock (web_clock.cpp). DevPumpEvents, while frames run: gives the page a short turn when the
 // game has not waited for a long while (frames late one after another), so input and drawing go on.
 void WebYieldIfStarved();
-// After a wait for events (the idle loop), whose length the game's clock did not see: the clock moves
-// on to the present.
-void WebClockCatchUp();
 
 // Raw keys held on the keyboard (web_input.cpp), told by the event callbacks.
 void WebKeySet(RawKey key, bool down);

@@ -226,7 +226,6 @@ void DevPumpEvents(bool wait) {
     while (Posted == seen) {
         SleepUntilWoken();
     }
-    WebClockCatchUp();
     Deliver();
 }
 

@@ -31,6 +31,7 @@
         frameStarts: 0,          // frames begun (the game reads its pad at the start of each)
         frameStartTimes: new Float64Array(8192),  // performance.now() of the latest starts, as a ring
         refreshes: 0,            // screen refreshes that woke the game
+        paints: 0,               // pictures put on the canvas
         audio: 'none',           // none, waiting (for the first click or key), running, unavailable
         audioRate: 0,            // the output's sample rate
         audioFrames: 0,          // sound frames the output has taken
@@ -110,6 +111,7 @@
     function frameStarted() {
         stats.frameStartTimes[stats.frameStarts % stats.frameStartTimes.length] = performance.now();
         stats.frameStarts += 1;
+        if (audio.suspended && !document.hidden) resumeWithTheGame();
     }
 
     function showCursor(show) {
@@ -121,10 +123,19 @@
         if (document.fullscreenElement || document.webkitFullscreenElement) {
             (document.exitFullscreen || document.webkitExitFullscreen).call(document);
         } else if (element.requestFullscreen) {
-            element.requestFullscreen().catch(() => {});
+            element.requestFullscreen().then(inFullscreen, () => {});
         } else if (element.webkitRequestFullscreen) {
             element.webkitRequestFullscreen();
         }
+    }
+
+    // In full screen, where the browser allows: a phone turns the picture to landscape and stays so, and
+    // Escape reaches the game, which it ends as on the desktop (held down, it leaves full screen).
+    function inFullscreen() {
+        if (document.body.classList.contains('touch') && screen.orientation && screen.orientation.lock) {
+            screen.orientation.lock('landscape').catch(() => {});
+        }
+        if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(['Escape']).catch(() => {});
     }
 
     // A file of the game's for the player (F12's screenshot), offered as a download.
@@ -163,6 +174,7 @@
         const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, newest.pointer, newest.width * newest.height * 4);
         context.putImageData(new ImageData(bytes, newest.width, newest.height), 0, 0);
         shownFrame = true;
+        stats.paints += 1;
     }
 
     // The game stops running frames for now: the newest picture goes on the canvas, once.
@@ -264,10 +276,27 @@
         });
     }
 
+    // While the page is hidden the game stands still, and so does its sound: the output is suspended,
+    // so the browser's audio thread stops asking for samples, and it resumes with the game's next frame.
+    function suspendWhileHidden() {
+        if (!document.hidden || !audio.context || !audio.running || audio.suspended) return;
+        audio.suspended = true;
+        stats.audio = 'suspended';
+        audio.context.suspend().catch(() => {});
+    }
+    document.addEventListener('visibilitychange', suspendWhileHidden);
+
+    function resumeWithTheGame() {
+        audio.suspended = false;
+        // The output's statechange then says it runs again.
+        if (audio.context) audio.context.resume().catch(() => {});
+    }
+
     function audioRunning() {
         audio.running = true;
         stats.audio = 'running';
-        prompt.hidden = true;
+        // On a touch screen the prompt says how the game starts, and stays until A is tapped.
+        if (!document.body.classList.contains('touch')) prompt.hidden = true;
     }
 
     // The first click, tap or key: browsers let sound start only then.
@@ -321,6 +350,7 @@
     function closeAudio() {
         audio.open = false;
         audio.running = false;
+        audio.suspended = false;
         if (audio.node) {
             audio.node.disconnect();
             if (audio.node.port) audio.node.port.onmessage = null;
@@ -387,10 +417,13 @@
             if (state === 'running') Module._WebPressKey(RAW.SPACE);
         });
         touch.addEventListener('contextmenu', (event) => event.preventDefault());
+        document.getElementById('button-a').addEventListener('pointerdown', () => {
+            prompt.hidden = true;
+        });
         const showTouch = () => {
             touch.hidden = false;
             document.body.classList.add('touch');
-            prompt.textContent = 'Tap to play';
+            prompt.textContent = 'Tap A to play';
         };
         if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) showTouch();
         window.addEventListener('touchstart', showTouch, {passive: true, once: true});
@@ -579,7 +612,8 @@
             if (total > 0) Module.setStatus(`(${Math.min(received, total)}/${total})`);
         };
         // A file as a stream of its unpacked bytes, counting the packed ones as they come.
-        const unpacked = (kind) => fetch(files[kind].packed).then((response) => {
+        const asked = (kind) => (window.VelmoraFetches && window.VelmoraFetches[kind]) || fetch(files[kind].packed);
+        const unpacked = (kind) => asked(kind).then((response) => {
             if (!response.ok) throw new Error(`${files[kind].packed}: ${response.status} ${response.statusText}`);
             progress.total[kind] = Number(response.headers.get('Content-Length')) || 0;
             progress.received[kind] = 0;
