@@ -183,6 +183,21 @@ def hold(driver, *keys, frames=HOLD_FRAMES):
     return before, down
 
 
+def behind_another_tab(driver, refreshes=60):
+    """Puts a new tab in front of the page (which is then hidden and loses the focus) while the new tab
+    shows `refreshes` frames of its own (a second on a 60 Hz display), then closes it: the page is in
+    front again."""
+    page = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    driver.execute_async_script("""
+        const count = arguments[0], done = arguments[arguments.length - 1];
+        let shown = 0;
+        const next = () => { if (++shown >= count) done(); else requestAnimationFrame(next); };
+        requestAnimationFrame(next);""", refreshes)
+    driver.close()
+    driver.switch_to.window(page)
+
+
 def shown(driver):
     """The canvas as the game's logical screen, 320x240 RGB bytes (every other pixel of a 640x480 canvas),
     with the number of the frame it shows (stats.frames: the page paints each frame as it is shown). One

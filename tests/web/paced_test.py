@@ -59,16 +59,7 @@ class PacedByTheDisplay(browser.PageTest):
             window.away = [];
             document.addEventListener('visibilitychange', () => away.push(
                 [document.visibilityState, VelmoraPage.stats.audio, VelmoraPage.stats.audioFrames]));""")
-        game_tab = driver.current_window_handle
-        driver.switch_to.new_window("tab")
-        # The page in front shows a second's frames of its own, meanwhile the game's page is hidden.
-        driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            let shown = 0;
-            const next = () => { if (++shown >= 60) done(); else requestAnimationFrame(next); };
-            requestAnimationFrame(next);""")
-        driver.close()
-        driver.switch_to.window(game_tab)
+        browser.behind_another_tab(driver)
         browser.wait_for(lambda: len(driver.execute_script("return away;")) >= 2, "the page to be hidden and shown")
         (hidden, _, frames_hidden), (shown, audio_shown, frames_shown) = driver.execute_script("return away;")[:2]
         self.assertEqual((hidden, shown), ("hidden", "visible"))
