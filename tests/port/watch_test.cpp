@@ -4,8 +4,8 @@
 #include <csignal>
 #include <string>
 #include "game_process.h"
-#include "shown_picture.h"
 #include "platform/port/script.h"
+#include "shown_picture.h"
 
 namespace {
 
@@ -60,9 +60,9 @@ TEST_F(Watch, ALostXServerConnectionIsToldInPlainWordsAndRemovesTheCopy) {
     ASSERT_TRUE(watch.WaitForWindow()) << ReadAll(output);
     // Once the game shows its first picture it has started; a connection lost before that is told as a
     // start that failed.
-    ASSERT_TRUE(velmora_test::WaitUntil(
-        [] { return FullScreenPicture(Screen()).find_first_not_of('\0') != std::string::npos; },
-        "the game's first picture on the screen"))
+    ASSERT_TRUE(
+        velmora_test::WaitUntil([] { return FullScreenPicture(Screen()).find_first_not_of('\0') != std::string::npos; },
+                                "the game's first picture on the screen"))
         << ReadAll(output);
     // The X server closes the game's connection, as when the session ends under it.
     Xdo("search --name '^Velmora$' windowkill");
