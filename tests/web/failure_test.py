@@ -56,10 +56,13 @@ class FailuresInWords(browser.PageTest):
     def notice_after_loading(self, folder, before_page=None):
         """Loads a copy of the site; answers the message the page comes to show."""
         self.load(folder, before_page)
-        notice = self.driver.find_element("id", "notice")
-        browser.wait_for(lambda: notice.is_displayed() and "Loading" not in notice.text,
-                         f"a message on the page of {folder}")
-        return notice.text
+
+        def message():
+            # Found afresh each time: the one of the page now shown.
+            notice = self.driver.find_element("id", "notice")
+            text = notice.text if notice.is_displayed() else ""
+            return text if text and "Loading" not in text else None
+        return browser.wait_for(message, f"a message on the page of {folder}")
 
     def test_each_failure_says_what_went_wrong(self):
         # The plain files are what a browser without DecompressionStream fetches.
