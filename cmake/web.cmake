@@ -95,7 +95,7 @@ if(EXISTS "${VELMORA_HOST_BIN}/velmora-replay")
     "VELMORA_DATA=${VELMORA_WEB_DATA_DIR}"
     "VELMORA_SITE=${VELMORA_SITE_DIR}"
     "VELMORA_E2E_DIR=${PROJECT_SOURCE_DIR}/tests/e2e")
-  foreach(name replay play record failure paced touch)
+  foreach(name replay play record failure paced touch options)
     add_test(NAME web.${name} COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/${name}_test.py)
     set_tests_properties(web.${name} PROPERTIES ENVIRONMENT "${VELMORA_WEB_TEST_ENV}" TIMEOUT 300 LABELS web)
   endforeach()

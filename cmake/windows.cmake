@@ -114,6 +114,9 @@ function(velmora_windows_programs)
     add_test(NAME windows.game COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/windows/game_test.py)
     set_tests_properties(windows.game PROPERTIES LABELS windows TIMEOUT 300 ENVIRONMENT
       "VELMORA_WINDOWS_PACKAGE=${folder};VELMORA_WINE_RUN=${CMAKE_BINARY_DIR}/wine-run.sh;VELMORA_NATIVE_REPLAY=${VELMORA_HOST_BIN}/velmora-replay")
+    add_test(NAME windows.options COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/windows/options_test.py)
+    set_tests_properties(windows.options PROPERTIES LABELS windows TIMEOUT 300 ENVIRONMENT
+      "VELMORA_WINDOWS_PACKAGE=${folder};VELMORA_WINE_RUN=${CMAKE_BINARY_DIR}/wine-run.sh")
   endif()
 endfunction()
 cmake_language(DEFER CALL velmora_windows_programs)

@@ -9,12 +9,15 @@
 #                     (tests/e2e/clear_and_lose.txt): the title, stage 1, the seal banner, the death;
 #   docs/dark.png     stage 1 at the darkest light: the same start, then standing still until the lamp
 #                     has burnt down;
-#   docs/stages.png   the five stages side by side, from docs/stages.replay.
+#   docs/stages.png   the five stages side by side, from docs/stages.replay;
+#   docs/options.png  the options screen of the real game over stage 1, its Keyboard page, as a virtual X
+#                     server of the 640x480 screen's size shows it (the port draws the screen into what
+#                     the window shows only, so the replay tool never sees it).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh"
 cmake -S "$top" -B "$top/build" >/dev/null
-cmake --build "$top/build" -j"$(nproc)" --target velmora-replay velmora-datagen velmora_data
+cmake --build "$top/build" -j"$(nproc)" --target velmora velmora-replay velmora-datagen velmora_data
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 replay="$top/build/bin/velmora-replay"
@@ -63,3 +66,26 @@ for f in 290 1000 1950 3370 8180; do
   stages+=("$work/stage-$f.png")
 done
 convert "${stages[@]}" +append "$top/docs/stages.png"
+
+# The real game on its own X server: a stage, then F1, down to the Keyboard page and into it.
+fresh
+cp -r "$top/build/game/icon" "$work/game/"
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+xvfb=$!
+until [ -s "$work/display" ]; do sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$work/display")"
+(cd "$work/game" && SDL_AUDIODRIVER=dummy VELMORA_NO_MESSAGE_BOX=1 "$top/build/game/velmora" --fullscreen) &
+game=$!
+until xdotool search --name '^Velmora$' >/dev/null 2>&1; do sleep 0.1; done
+tap() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep "${2:-0.1}"; }
+sleep 1
+tap z 0.5
+tap z 3
+tap F1
+tap Down
+tap z
+for _ in 1 2 3 4; do tap Down; done
+sleep 0.5
+import -window root "$top/docs/options.png"
+kill "$game" "$xvfb"
+wait "$game" "$xvfb" 2>/dev/null || true

@@ -39,12 +39,12 @@ run_the_tests() {
   trap 'wineserver -k 2>/dev/null || true' EXIT
   "$build/wine-run.sh" cmd /c exit 0 </dev/null >/dev/null 2>&1
   local status=0
-  (cd "$build" && ctest --output-on-failure -j"$jobs" -E '^windows\.game$') || status=$?
+  (cd "$build" && ctest --output-on-failure -j"$jobs" -E '^windows\.(game|options)$') || status=$?
   wineserver -k || true
   wineserver -w || true
-  # The game without that server: Wine's desktop session, which the server keeps, was opened without an
+  # The game (its tests) without that server: Wine's desktop session, which the server keeps, was opened without an
   # X display. Its own server starts with it, and its output goes to a file.
-  (cd "$build" && ctest --output-on-failure -R '^windows\.game$') || status=$?
+  (cd "$build" && ctest --output-on-failure -R '^windows\.(game|options)$') || status=$?
   return "$status"
 }
 jobs="$(nproc)"

@@ -73,13 +73,15 @@ void DevAudioUnlock();
 // WinPeekMessage when the visible surface was written (newFrame true: a flip or a copy onto it) or only
 // the palette changed (newFrame false) since the last call.
 void PortPresent(const uint8_t* pixels, int width, int height, int pitch, const PalEntry palette[256], bool newFrame);
-// The window was made (WinCreate, once DevWindowCreate succeeded) and is about to go (WinDestroy, before
-// DevWindowDestroy); the display was opened (DispCreate, once DevDisplayOpen succeeded) and closed
-// (after DevDisplayClose).
+// The window is about to be made with its first title (WinCreate, before DevWindowCreate), was made
+// (once DevWindowCreate succeeded) and is about to go (WinDestroy, before DevWindowDestroy); the
+// display was closed (after DevDisplayClose).
+void PortWindowOpening(const char* title);
 void PortWindowOpened();
 void PortWindowClosing();
-void PortDisplayOpened();
 void PortDisplayClosed();
+// The game gave the window a new title (WinSetTitle): its way of saying that it is paused.
+void PortWindowTitled(const char* title);
 
 // Provided by the platform core for the devices: mixes every playing buffer into `frames` stereo
 // frames of signed 16-bit samples at `rate` samples per second.

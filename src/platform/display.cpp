@@ -109,7 +109,6 @@ void DispPresentIfChanged() {
 
 DispDevice* DispCreate() {
     if (DevFault(FAULT_DISP_CREATE) || !DevDisplayOpen()) return SetupFailed<DispDevice*>(nullptr);
-    PortDisplayOpened();
     DispDevice* dev = new DispDevice{};
     Shown = dev;
     return dev;

@@ -24,6 +24,7 @@ bool WinCreate(const char* title, int width, int height) {
         return false;
     }
     if (width <= 0 || height <= 0) return false;
+    PortWindowOpening(title);
     if (!DevWindowCreate(title, width, height)) {
         ReportNote(REPORT_WINDOW);
         return false;
@@ -48,6 +49,7 @@ void WinDestroy() {
 void WinSetTitle(const char* title) {
     if (!WindowExists || title == nullptr) return;
     DevWindowSetTitle(title);
+    PortWindowTitled(title);
 }
 
 bool WinPeekMessage(WinMessage* out) {

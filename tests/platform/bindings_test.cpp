@@ -1,5 +1,5 @@
 // The port layer's key path, the same on every device: raw keys and pads through the one bindings table
-// to what the game reads and the key-downs it gets; the layer's own keys (F10, F11, Alt+Enter, F12),
+// to what the game reads and the key-downs it gets; the layer's own keys (F1, F10, F11, Alt+Enter, F12),
 // which never reach the game; and the layer's one rule for where a frame ends, as the flight recorder
 // keeps it.
 #include <gtest/gtest.h>
@@ -18,26 +18,14 @@
 #include "platform/window.h"
 #include "support/png_reader.h"
 #include "support/temp_folder.h"
+#include "support/window_queue.h"
 
 namespace {
 
+using velmora_test::Drain;
+using velmora_test::KeyDowns;
+
 constexpr RawKey RAW_KEY_A = RAW_A;
-
-std::vector<WinMessage> Drain() {
-    std::vector<WinMessage> out;
-    WinMessage msg{};
-    while (WinPeekMessage(&msg)) out.push_back(msg);
-    return out;
-}
-
-// The keys of the key-down messages among them.
-std::vector<int32_t> KeyDowns(const std::vector<WinMessage>& messages) {
-    std::vector<int32_t> keys;
-    for (const WinMessage& msg : messages) {
-        if (msg.kind == MSG_KEYDOWN) keys.push_back(msg.key);
-    }
-    return keys;
-}
 
 class KeyPath : public ::testing::Test {
 protected:
@@ -51,9 +39,18 @@ TEST_F(KeyPath, TheDefaultTableGivesTheGamesKeys) {
         KeyCode key;
     };
     const Case cases[] = {
-        {RAW_LEFT, KEY_LEFT},   {RAW_RIGHT, KEY_RIGHT}, {RAW_UP, KEY_UP},       {RAW_DOWN, KEY_DOWN},
-        {RAW_Z, KEY_Z},         {RAW_X, KEY_X},         {RAW_SPACE, KEY_SPACE}, {RAW_ESCAPE, KEY_ESCAPE},
-        {RAW_KEY_A, KEY_OTHER}, {RAW_ENTER, KEY_OTHER}, {RAW_F1, KEY_OTHER},    {RAW_NONE, KEY_OTHER},
+        {RAW_LEFT, KEY_LEFT},
+        {RAW_RIGHT, KEY_RIGHT},
+        {RAW_UP, KEY_UP},
+        {RAW_DOWN, KEY_DOWN},
+        {RAW_Z, KEY_Z},
+        {RAW_X, KEY_X},
+        {RAW_SPACE, KEY_SPACE},
+        {RAW_ESCAPE, KEY_ESCAPE},
+        {RAW_KEY_A, KEY_OTHER},
+        {RAW_ENTER, KEY_OTHER},
+        {RawKey(RAW_F1 + 1), KEY_OTHER},
+        {RAW_NONE, KEY_OTHER},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.raw);
@@ -131,20 +128,26 @@ TEST_F(KeyPath, TheLayersOwnKeysNeverReachTheGame) {
         RawKey raw;
         uint32_t modifiers;
     };
-    for (const Case& c : {Case{RAW_F10, 0}, Case{RAW_F11, 0}, Case{RAW_ENTER, RAW_MOD_ALT}, Case{RAW_F12, 0}}) {
+    const Case own[] = {{RAW_F1, 0}, {RAW_F10, 0}, {RAW_F11, 0}, {RAW_ENTER, RAW_MOD_ALT}, {RAW_F12, 0}};
+    for (const Case& c : own) {
         EXPECT_TRUE(PortKeyClaimed(c.raw, c.modifiers)) << c.raw;
     }
+    const auto kept = [](const std::string& line) {
+        std::ifstream file("user_data/options.ini");
+        return std::string(std::istreambuf_iterator<char>(file), {}).find("\n" + line + " ") != std::string::npos;
+    };
     // F10 switches the scaling and keeps the choice; held down, it does not switch back and forth.
     PortKeyDown(RAW_F10, false, 0);
     PortKeyDown(RAW_F10, true, 0);
     EXPECT_TRUE(ScalingWhole());
-    std::ifstream choice("user_data/scaling.txt");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(choice), {}), "whole\n");
-    // F11 and Alt+Enter ask the device to switch full screen, once each.
+    EXPECT_TRUE(kept("scaling = whole"));
+    // F11 and Alt+Enter ask the device to switch full screen, once each, and the window's state is kept.
     PortKeyDown(RAW_F11, false, 0);
     PortKeyDown(RAW_F11, true, 0);
+    EXPECT_TRUE(kept("window = window"));
     PortKeyDown(RAW_ENTER, false, RAW_MOD_ALT);
     EXPECT_EQ(HeadlessFullscreenToggles(), 2);
+    EXPECT_TRUE(kept("window = fullscreen"));
     // F12 before anything was shown takes no picture.
     PortKeyDown(RAW_F12, false, 0);
     EXPECT_TRUE(HeadlessOfferedFiles().empty());

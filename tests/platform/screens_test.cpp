@@ -12,8 +12,11 @@
 #include "platform/window.h"
 #include "support/png_reader.h"
 #include "support/temp_folder.h"
+#include "support/window_queue.h"
 
 namespace {
+
+using velmora_test::Drain;
 
 constexpr uint32_t MARK = 0xFF00FFFFu;  // the test screen's colour: no palette entry of the game has it
 
@@ -33,13 +36,6 @@ void DrawMark(uint32_t* pixels, int width, int, const PortPixelFormat&, void* co
 bool TakeDown(RawKey key, bool, void* context) {
     static_cast<Seen*>(context)->keys.push_back(key);
     return key == RAW_DOWN;
-}
-
-std::vector<WinMessage> Drain() {
-    std::vector<WinMessage> out;
-    WinMessage msg{};
-    while (WinPeekMessage(&msg)) out.push_back(msg);
-    return out;
 }
 
 class PortScreens : public ::testing::Test {

@@ -93,8 +93,8 @@ protected:
         hadTemp_ = saved != nullptr;
         SetVariable(TEMP_VARIABLE, temp_.path.string().c_str());
         for (const char* file :
-             {"bmp/a.bmp", "wave/b.wav", "data/c.bgd", "Setting.ini", "user_data/scaling.txt", "user_data/Record.dat",
-              "icon/velmora.bmp", "notes.txt", "bmp/sub/d.bmp", "user_data/last-run.replay"}) {
+             {"bmp/a.bmp", "wave/b.wav", "data/c.bgd", "Setting.ini", "user_data/options.ini", "user_data/scaling.txt",
+              "user_data/Record.dat", "icon/velmora.bmp", "notes.txt", "bmp/sub/d.bmp", "user_data/last-run.replay"}) {
             Put(home_.path / file, std::string("bytes of ") + file);
         }
         Recording("clock 5\n10\n");
@@ -126,8 +126,13 @@ TEST_F(Watching, TheCopyHoldsOnlyWhatTheGameReadsAndIsGoneAtTheEnd) {
     ASSERT_TRUE(Begin(&problem)) << problem;
     const fs::path copy = fs::current_path();
     EXPECT_EQ(copy.parent_path(), fs::canonical(temp_.path)) << "the game plays in the copy";
-    const std::set<std::string> want = {
-        "bmp/a.bmp", "wave/b.wav", "data/c.bgd", "Setting.ini", "user_data/scaling.txt", "user_data/Record.dat"};
+    const std::set<std::string> want = {"bmp/a.bmp",
+                                        "wave/b.wav",
+                                        "data/c.bgd",
+                                        "Setting.ini",
+                                        "user_data/options.ini",
+                                        "user_data/scaling.txt",
+                                        "user_data/Record.dat"};
     EXPECT_EQ(Files(copy), want);
     for (const std::string& file : want) {
         EXPECT_EQ(ReadAll(copy / file), "bytes of " + file) << file;

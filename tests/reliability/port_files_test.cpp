@@ -1,8 +1,8 @@
 // The port's own files in user_data/, from a hostile folder: what the port reads (the record the flight
-// recorder notes, the scaling choice) refused without waiting when it is not a plain file, and taken as
-// missing or damaged; what it writes (the flight recorder's file, the scaling choice, F12's screenshots)
-// made new beside its place and put there, never through a link, never over a file the player may not
-// write or over something that is not a file.
+// recorder notes, the options and the older scaling choice) refused without waiting when it is not a
+// plain file, and taken as missing or damaged; what it writes (the flight recorder's file, the options,
+// F12's screenshots) made new beside its place and put there, never through a link, never over a file
+// the player may not write or over something that is not a file.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -18,6 +18,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/host/host.h"
+#include "platform/port/options.h"
 #include "platform/port/port.h"
 #include "platform/port/recorder.h"
 #include "platform/port/scaling.h"
@@ -85,10 +86,16 @@ TEST_F(PortFiles, WhatThePortReadsIsRefusedUnlessPlainAndNeverWaitedOn) {
         EXPECT_FALSE(script.hasStartRecord);
         EXPECT_EQ(script.totalFrames, 3u);
 
-        odd.make("user_data/scaling.txt");
-        ScalingSet(true);
-        ScalingLoad();
-        EXPECT_FALSE(ScalingWhole()) << "the default: the picture fills the screen";
+        // The options, and the older scaling choice read where there are no options yet.
+        for (const char* file : {"user_data/options.ini", "user_data/scaling.txt"}) {
+            odd.make(file);
+            ScalingSet(true);
+            testing::internal::CaptureStderr();
+            OptionsLoad();
+            testing::internal::GetCapturedStderr();
+            EXPECT_FALSE(ScalingWhole()) << file << ": the default, the picture filling the screen";
+            fs::remove_all(file);
+        }
     }
 }
 #endif
@@ -101,7 +108,7 @@ TEST_F(PortFiles, WhatThePortWritesIsMadeBesideItsPlaceAndNeverThroughALink) {
     };
     const Writer writers[] = {
         {"user_data/last-run.replay", RecordARun},
-        {"user_data/scaling.txt", [] { ScalingToggle(); }},
+        {"user_data/options.ini", [] { PortKeyDown(RAW_F10, false, 0); }},
     };
     enum Odd { LINK, READ_ONLY, FOLDER };
     struct Case {

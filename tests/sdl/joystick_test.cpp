@@ -5,16 +5,6 @@
 
 namespace {
 
-int AttachController() {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "test pad";
-    return SDL_JoystickAttachVirtualEx(&desc);
-}
-
 int AttachPlain(int axes, int buttons) {
     return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, axes, buttons, 0);
 }
@@ -36,7 +26,7 @@ TEST_F(JoystickTest, ControllerStickDpadAndButtons) {
     JoyReading r{};
     EXPECT_FALSE(JoyRead(0, &r)) << "no joystick attached";
 
-    const int device = AttachController();
+    const int device = AttachVirtualController();
     ASSERT_GE(device, 0) << SDL_GetError();
     Settle();
     SDL_Joystick* pad = Handle(device);
@@ -88,7 +78,7 @@ TEST_F(JoystickTest, ControllerStickDpadAndButtons) {
     ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
     Settle();
     EXPECT_FALSE(JoyRead(0, &r));
-    const int again = AttachController();
+    const int again = AttachVirtualController();
     ASSERT_GE(again, 0);
     Settle();
     EXPECT_TRUE(JoyRead(0, &r));
@@ -118,7 +108,7 @@ TEST_F(JoystickTest, PlainJoystickAxesAndButtonsComeAfterControllers) {
     EXPECT_FALSE(JoyRead(1, &r)) << "the sensor must not count as a joystick";
 
     // A controller plugged in later becomes the first joystick; the plain one moves behind it.
-    const int pad = AttachController();
+    const int pad = AttachVirtualController();
     ASSERT_GE(pad, 0);
     Settle();
     ASSERT_TRUE(JoyRead(0, &r));

@@ -23,6 +23,17 @@ inline void PushKey(SDL_Scancode scancode, uint16_t mod = KMOD_NONE, uint8_t rep
     ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
 
+// A virtual game controller plugged in: its device index, or -1 with SDL_GetError saying why.
+inline int AttachVirtualController() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    return SDL_JoystickAttachVirtualEx(&desc);
+}
+
 class SdlWindowTest : public ::testing::Test {
 public:
     // Everything the device has turned into messages so far.

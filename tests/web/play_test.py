@@ -137,10 +137,8 @@ class PlayInTheBrowser(browser.PageTest):
         self.walk(Keys.ARROW_RIGHT)
         self.walk(Keys.ARROW_DOWN)
         self.assertEqual(self.after_frames(2, "the frames after the walks"), paused, "the game moved while paused")
-        self.assertEqual(driver.find_element("id", "title-note").text, "paused")
         browser.hold(driver, Keys.SPACE)
         browser.wait_for(lambda: driver.title == "Velmora", "the window's title to lose the word paused")
-        self.assertFalse(driver.find_element("id", "title-note").is_displayed(), "still says paused")
         self.assertGreater(self.moves_view(self.walk, arrows), MOVED, "the game did not go on after the second Space")
 
         # Another tab in front: the game stands still until its page is in front again. A frame whose
@@ -201,8 +199,8 @@ class PlayInTheBrowser(browser.PageTest):
             browser.hold(driver, Keys.F10)
             browser.wait_for(lambda: box() == whole, f"the picture scaled by {scale} at {whole}")
             browser.wait_for(lambda: browser.stats(driver, "userDataSaves") > saves, "the choice to be kept")
-            self.assertEqual(driver.execute_script(
-                "return FS.readFile('/game/user_data/scaling.txt', {encoding: 'utf8'});"), "whole\n")
+            self.assertIn("\nscaling = whole ", driver.execute_script(
+                "return FS.readFile('/game/user_data/options.ini', {encoding: 'utf8'});"))
 
             # The next visit starts with the choice; F10 again fills the window.
             driver.refresh()

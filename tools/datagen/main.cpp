@@ -1,13 +1,15 @@
 // velmora-datagen OUTDIR [--contact-sheet FILE.png] [--stages DIR] [--icons DIR]
 // velmora-datagen --icon-source FILE.cpp
+// velmora-datagen --port-font FILE
 //
 // Writes all of the game's data into OUTDIR, the folder the game runs from: the nine pictures and the
 // translucency table under bmp/, the eleven sounds under wave/, the five stages under data/,
 // Setting.ini when there is none (an existing one is the player's), an empty user_data/ (whatever it
 // holds is left alone) and the window icon under icon/ (also as a Windows icon file); with --icons, the
 // icon at every size of the desktop's icon theme too, in DIR/NxN/apps/. With --icon-source alone, only
-// the window icon as a C++ source, which the desktop program is built with (it reads no icon file). The
-// same bytes every run. Only the files it writes are replaced; nothing else is touched.
+// the window icon as a C++ source, which the desktop program is built with (it reads no icon file); with
+// --port-font alone, only the port's letters, as C++ data the port layer is built with (port_font.h).
+// The same bytes every run. Only the files it writes are replaced; nothing else is touched.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "halfblend.h"
 #include "icon.h"
 #include "platform/png.h"
+#include "port_font.h"
 #include "sounds.h"
 #include "stages.h"
 
@@ -35,7 +38,8 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: velmora-datagen OUTDIR [--contact-sheet FILE.png] [--stages DIR] [--icons DIR]\n"
-                 "       velmora-datagen --icon-source FILE.cpp\n");
+                 "       velmora-datagen --icon-source FILE.cpp\n"
+                 "       velmora-datagen --port-font FILE\n");
     return 2;
 }
 
@@ -52,7 +56,7 @@ bool MakeDir(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path out, contact, icons, iconSource, stageDir = VELMORA_STAGE_SOURCES;
+    fs::path out, contact, icons, iconSource, portFont, stageDir = VELMORA_STAGE_SOURCES;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--contact-sheet" && i + 1 < argc)
@@ -63,10 +67,16 @@ int main(int argc, char** argv) {
             icons = argv[++i];
         else if (a == "--icon-source" && i + 1 < argc)
             iconSource = argv[++i];
+        else if (a == "--port-font" && i + 1 < argc)
+            portFont = argv[++i];
         else if (!a.empty() && a[0] != '-' && out.empty())
             out = a;
         else
             return Usage();
+    }
+    if (!portFont.empty()) {
+        if (!out.empty() || !contact.empty() || !icons.empty() || !iconSource.empty()) return Usage();
+        return WritePortFont(portFont) ? 0 : 1;
     }
     if (!iconSource.empty()) {
         if (!out.empty() || !contact.empty() || !icons.empty()) return Usage();

@@ -32,8 +32,8 @@ struct HeadlessState {
     // Clock and input.
     uint32_t clock = 0;
     bool keys[RAW_KEY_COUNT] = {};
-    bool joystickPresent = false;
-    JoyReading joystick = {32768, 32768, 0};
+    bool padPresent = false;
+    RawPad pad = {PAD_PLAIN, 0, 0, 0};
     int cursorCount = 0;
     // The picture: the output's size, and the last 32-bit picture when a test asks to keep it.
     int outputWidth = 640;
@@ -41,6 +41,7 @@ struct HeadlessState {
     bool keepPictures = false;
     HeadlessPicture picture = {};
     int fullscreenToggles = 0;
+    bool fullscreen = true;
     // Files offered to the player (a screenshot), when a test makes the device offer them.
     bool offersFiles = false;
     std::vector<HeadlessOfferedFile> offered;
@@ -116,14 +117,13 @@ void HeadlessSetFileHook(void (*hook)(const char* path, void* context), void* co
     Headless.fileContext = context;
 }
 
-// ---- Held keys and the joystick, as the tests set them: raw keys, and one plain joystick.
+// ---- Held keys and the pad, as the tests set them: raw keys, and one pad.
 
 bool DevRawKeyDown(RawKey key) { return key > RAW_NONE && key < RAW_KEY_COUNT && Headless.keys[key]; }
 
 bool DevPadRead(int index, RawPad* out) {
-    if (index != 0 || !Headless.joystickPresent) return false;
-    *out = RawPad{PAD_PLAIN, int32_t(Headless.joystick.x) - 32768, int32_t(Headless.joystick.y) - 32768,
-                  Headless.joystick.buttons};
+    if (index != 0 || !Headless.padPresent) return false;
+    *out = Headless.pad;
     return true;
 }
 
@@ -142,14 +142,20 @@ void HeadlessReleaseAllKeys() {
 }
 
 void HeadlessSetJoystick(bool present, const JoyReading& reading) {
-    Headless.joystickPresent = present;
-    Headless.joystick = reading;
+    Headless.padPresent = present;
+    Headless.pad = RawPad{PAD_PLAIN, int32_t(reading.x) - 32768, int32_t(reading.y) - 32768, reading.buttons};
+}
+
+void HeadlessSetPad(const RawPad* pad) {
+    Headless.padPresent = pad != nullptr;
+    if (pad != nullptr) Headless.pad = *pad;
 }
 
 // ---- The memory device's window: no real window; events come only from the tests and the hooks.
 
 bool DevWindowCreate(const char* title, int, int) {
     Headless.windowTitle = title != nullptr ? title : "";
+    Headless.fullscreen = PortStartFullscreen();
     return true;
 }
 
@@ -160,6 +166,8 @@ void DevWindowSetTitle(const char* title) { Headless.windowTitle = title; }
 const std::string& HeadlessWindowTitle() { return Headless.windowTitle; }
 
 void DevPumpEvents(bool wait) {
+    // The pad as the test set it: the layer takes its presses.
+    PortPadSeen(Headless.padPresent ? &Headless.pad : nullptr);
     if (!wait) return;
     // Nothing is queued and the loop would block: the idle hook posts what comes next; without one a
     // close request ends the program instead of hanging.
@@ -232,7 +240,12 @@ void DevShowPicture(const PortPicture& picture, const PortRect& place, const Por
     if (newFrame && Headless.frameHook != nullptr) Headless.frameHook(Headless.frameContext);
 }
 
-void DevToggleFullscreen() { ++Headless.fullscreenToggles; }
+void DevToggleFullscreen() {
+    ++Headless.fullscreenToggles;
+    Headless.fullscreen = !Headless.fullscreen;
+}
+
+bool DevFullscreen() { return Headless.fullscreen; }
 
 bool DevOfferFile(const char* name, const uint8_t* bytes, size_t size) {
     if (!Headless.offersFiles) return false;

@@ -38,6 +38,9 @@ void HeadlessReleaseAllKeys();
 // present false: no joystick is attached. Otherwise a plain joystick whose axes and buttons read so (its
 // axes through the layer's rest zone around the middle, 24769 to 40767, which reads 32768).
 void HeadlessSetJoystick(bool present, const JoyReading& reading);
+// The first pad as a device reads it (a game controller, PAD_STANDARD, or a plain one); null: none.
+// The layer sees its presses at every look at the queue (WinPeekMessage).
+void HeadlessSetPad(const RawPad* pad);
 
 struct HeadlessMessageBox {
     std::string text;
@@ -84,7 +87,8 @@ struct HeadlessPicture {
     uint64_t shown;                // pictures handed over so far
 };
 const HeadlessPicture& HeadlessShownPicture();
-// How often the layer asked for full screen to be switched.
+// How often the layer asked for full screen to be switched. The window starts in full screen or not as
+// the layer says (PortStartFullscreen), and each switch turns it over (DevFullscreen).
 int HeadlessFullscreenToggles();
 // With offer, the device hands the port's files to the player itself, as the browser's download does,
 // and keeps them here; without (the default) the layer writes them into the data folder.

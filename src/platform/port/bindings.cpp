@@ -34,6 +34,8 @@ Bindings BindingsDefault() {
     for (const auto& row : defaults) bindings.keys[row.key][0] = row.raw;
     bindings.padButton1 = PAD_SOUTH;
     bindings.padButton2 = PAD_EAST;
+    bindings.padPause = PAD_START;
+    bindings.padOptions = PAD_BACK;
     return bindings;
 }
 

@@ -1,7 +1,7 @@
 // The bindings: which raw keys and pad buttons give the game's keys and buttons. The layer answers the
 // game's KeyIsDown and JoyRead, and names the key of every key-down message, through this one table, on
-// every device. Its defaults are the keys and buttons the game has always had; the port's options
-// screen changes it with BindingsSet.
+// every device. Its defaults are the keys and buttons the game has always had; the player's options
+// (options.h) change it with BindingsSet.
 #pragma once
 #include <cstdint>
 
@@ -19,10 +19,14 @@ struct Bindings {
     // button 2 (its B). A plain joystick's buttons reach the game as the device numbers them.
     uint32_t padButton1;
     uint32_t padButton2;
+    // The standard layout's buttons that pause and resume (as Space does) and open the options screen
+    // (as F1 does): pressed, not held, so the layer takes them from the pad's presses (PortPadSeen).
+    uint32_t padPause;
+    uint32_t padOptions;
 };
 
 // Arrows, Space and Escape on their keys, Z and X on the keys labelled so; a game controller's south
-// button as button 1 and its east button as button 2.
+// button as button 1, its east button as button 2, Start pausing and Back opening the options.
 Bindings BindingsDefault();
 
 // The table in use; BindingsSet replaces it (for the rest of the run). PortReset goes back to the

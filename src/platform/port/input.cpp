@@ -1,34 +1,18 @@
-// The key path and the game's questions about held keys and the joystick, the same on every device:
+// The game's questions about held keys and the joystick, and its key-downs, the same on every device:
 // through the bindings, noted by the flight recorder, answered by the playback instead while it plays,
 // and taken away from the game while a port screen is open.
 #include "platform/input.h"
-
-#include <string>
 
 #include "platform/port/bindings.h"
 #include "platform/port/playback.h"
 #include "platform/port/port_internal.h"
 #include "platform/port/recorder.h"
-#include "platform/port/scaling.h"
-#include "platform/port/screenshot.h"
 #include "platform/window.h"
 
 namespace {
 
 InputKeyTaker Taker = nullptr;
 void* TakerContext = nullptr;
-
-bool IsFullscreenToggle(RawKey key, uint32_t modifiers) {
-    return key == RAW_F11 || (key == RAW_ENTER && (modifiers & RAW_MOD_ALT) != 0);
-}
-
-// The flight recorder notes which frame the picture shows, so a replay can be compared with it.
-void Screenshot() {
-    std::string path;
-    if (ScreenshotSave(&path)) {
-        RecorderNote("F12: " + path + " shows frame " + std::to_string(RecorderFrames()));
-    }
-}
 
 }  // namespace
 
@@ -52,35 +36,14 @@ bool JoyRead(int index, JoyReading* out) {
     return present;
 }
 
-void PortKeyDown(RawKey key, bool repeat, uint32_t modifiers) {
-    if (Taker != nullptr && Taker(key, repeat, TakerContext)) return;
-    // The layer's own keys; a held one does not repeat its work.
-    if (IsFullscreenToggle(key, modifiers)) {
-        if (!repeat) DevToggleFullscreen();
-        return;
-    }
-    if (key == RAW_F12) {
-        if (!repeat) Screenshot();
-        return;
-    }
-    if (key == RAW_F10) {
-        // The player's choice of scaling: whole-number or filling the screen at 4:3.
-        if (!repeat) {
-            ScalingToggle();
-            PortRedraw();
-        }
-        return;
-    }
-    if (Taker != nullptr) return;  // a port screen is open: nothing reaches the game
-    const KeyCode game = BindingsGameKey(key);
-    if (PlaybackTakesKey(game, repeat)) return;
-    RecorderPress(game);
-    WinPostMessage(MSG_KEYDOWN, game, 0);
-}
+bool InputOffer(RawKey key, bool repeat) { return Taker != nullptr && Taker(key, repeat, TakerContext); }
 
-bool PortKeyClaimed(RawKey key, uint32_t modifiers) {
-    return Taker != nullptr || IsFullscreenToggle(key, modifiers) || key == RAW_F10 || key == RAW_F12 ||
-           BindingsGameKey(key) != KEY_OTHER;
+bool InputTaking() { return Taker != nullptr; }
+
+void InputGameKey(KeyCode key, bool repeat) {
+    if (PlaybackTakesKey(key, repeat)) return;
+    RecorderPress(key);
+    WinPostMessage(MSG_KEYDOWN, key, 0);
 }
 
 void PortFocus(bool focused) { ActivityFocus(focused); }

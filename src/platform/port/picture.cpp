@@ -3,6 +3,7 @@
 // the same), drawn over by a port screen when one is open, and handed to the device with the place it
 // goes in the output (filling the largest 4:3 area, or by the player's choice whole-number scaled).
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -37,6 +38,19 @@ bool Placed = false;
 PictureOverlay Overlay = nullptr;
 void* OverlayContext = nullptr;
 
+// The player's brightness: each colour channel of the shown picture through a curve that lifts the dark
+// tones and leaves black and white as they are (a gamma below 1), for dim screens and bright rooms.
+constexpr float LIFT_GAMMA[] = {1.0f, 1.0f / 1.3f, 1.0f / 1.7f};
+constexpr int LIFTS = int(sizeof LIFT_GAMMA / sizeof LIFT_GAMMA[0]);
+int Lift = 0;
+uint8_t Lifted[256];
+
+void MakeLifted() {
+    for (int v = 0; v < 256; ++v) {
+        Lifted[v] = uint8_t(std::lround(255.0 * std::pow(double(v) / 255.0, double(LIFT_GAMMA[Lift]))));
+    }
+}
+
 bool SameRect(const PortRect& a, const PortRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 bool SameFormat(const PortPixelFormat& a, const PortPixelFormat& b) {
@@ -50,6 +64,7 @@ bool SameColour(const PalEntry& a, const PalEntry& b) {
 
 // Answers whether the table changed.
 bool UpdateColours(const PalEntry palette[256]) {
+    if (Lifted[255] != 255) MakeLifted();  // first use
     bool changed = !ColoursMade || !SameFormat(Format, ColoursFormat);
     for (int i = 0; i < 256 && !changed; ++i) {
         changed = !SameColour(palette[i], ColoursOf[i]);
@@ -57,8 +72,9 @@ bool UpdateColours(const PalEntry palette[256]) {
     if (!changed) return false;
     for (int i = 0; i < 256; ++i) {
         ColoursOf[i] = palette[i];
-        Colours[i] = uint32_t(palette[i].red) << Format.redShift | uint32_t(palette[i].green) << Format.greenShift |
-                     uint32_t(palette[i].blue) << Format.blueShift | Format.opaque;
+        Colours[i] = uint32_t(Lifted[palette[i].red]) << Format.redShift |
+                     uint32_t(Lifted[palette[i].green]) << Format.greenShift |
+                     uint32_t(Lifted[palette[i].blue]) << Format.blueShift | Format.opaque;
     }
     ColoursFormat = Format;
     ColoursMade = true;
@@ -230,6 +246,20 @@ void PictureSetOverlay(PictureOverlay overlay, void* context) {
     OverlayContext = context;
 }
 
+void PictureSetLift(int level) {
+    const int lift = level < 0 ? 0 : level >= LIFTS ? LIFTS - 1 : level;
+    if (lift == Lift && Lifted[255] == 255) return;
+    Lift = lift;
+    MakeLifted();
+    // The colours are made again for the next picture, and the shown one converted again with them.
+    ColoursMade = false;
+}
+
+uint8_t PictureLiftOf(uint8_t value) {
+    if (Lifted[255] != 255) MakeLifted();
+    return Lifted[value];
+}
+
 void PictureForget() {
     Converted.clear();
     Composed.clear();
@@ -242,5 +272,6 @@ void PictureForget() {
 void PictureReset() {
     PictureForget();
     HasFormat = false;
+    PictureSetLift(0);
     PictureSetOverlay(nullptr, nullptr);
 }

@@ -142,8 +142,10 @@ bool DevPictureFormat(PortPixelFormat* out);
 bool DevOutputSize(int* width, int* height);
 void DevShowPicture(const PortPicture& picture, const PortRect& place, const PortRect* changed, bool newFrame);
 
-// Full screen on or off (Alt+Enter and F11); a device without such a choice does nothing.
+// Full screen on or off (Alt+Enter and F11, the options screen); a device without such a choice does
+// nothing. DevFullscreen: whether the picture covers the screen now (false without such a choice).
 void DevToggleFullscreen();
+bool DevFullscreen();
 
 // Hands a file of the port's (a screenshot) to the player itself, as the browser offers a download:
 // true when it did. False on devices where the layer writes it into the data folder instead.
@@ -157,11 +159,21 @@ void DevDebugOut(const char* text);
 
 // A key-down from the keyboard (repeat: an auto-repeat of a held key), with the RAW_MOD_* modifiers held.
 // The layer decides what it is: a key of its own (F10 scaling, F11 and Alt+Enter full screen, F12 a
-// screenshot), a key for one of its screens, for the playback, or the game's key-down message (through
-// the bindings; any other key reaches the game as KEY_OTHER). Called from the message loop's pump
+// screenshot, F1 its options screen), a key for one of its screens, for the playback, or the game's
+// key-down message (through the bindings; any other key reaches the game as KEY_OTHER). Called from the message loop's pump
 // (DevPumpEvents), never from elsewhere: what a key does may write a file (F10 keeps its choice), which
 // the browser can do only there.
 void PortKeyDown(RawKey key, bool repeat, uint32_t modifiers);
+
+// The first pad as it is now, or null when there is none: at every pump of the device's events (in
+// DevPumpEvents, after the events), so that the layer sees its presses: the pause and options buttons,
+// and every move and choice while the options screen is open. The game reads the pad itself each frame
+// (DevPadRead).
+void PortPadSeen(const RawPad* pad);
+
+// Asked by the device as it makes its window: whether it opens in full screen (the player's choice, or
+// --window or --fullscreen for this start).
+bool PortStartFullscreen();
 
 // Whether a key-down of the key means something to the layer now: one of its own keys, a key bound to
 // one of the game's, or any key while a port screen is open (the browser keeps such keys from the page,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/port/port.h"
 #include "platform/port/screen_hash.h"
 #include "platform/types.h"
@@ -40,19 +41,53 @@ void ShownReset();
 // drawn over by it (a port screen). The game's 8-bit frame, the screenshots and the replays never see it.
 using PictureOverlay = void (*)(uint32_t* pixels, int width, int height, const PortPixelFormat& format, void* context);
 void PictureSetOverlay(PictureOverlay overlay, void* context);
+// The brightness (0 off, 1, 2): a lift of the dark tones of what the device shows, from the next picture
+// on (the caller shows the picture again). The game's frame, the screenshots and the replays keep their
+// colours.
+void PictureSetLift(int level);
+// A colour channel's value as the brightness in use shows it.
+uint8_t PictureLiftOf(uint8_t value);
 // The display closed: nothing is shown any more (PortRedraw shows black until the next frame).
 void PictureForget();
 void PictureReset();
 
-// ---- input.cpp: the key path -------------------------------------------------------------------------
-// The key taker: while one is set, every key-down goes to it first and none reaches the game (its held
-// keys read as up); a key it does not take may still be one of the layer's own (F10, F11, F12).
+// ---- input.cpp: what the game reads and the key-downs it gets -------------------------------------
+// The key taker: while one is set, every key-down goes to it first (InputOffer: true when it took the
+// key) and none reaches the game (its held keys read as up); a key it does not take may still be one of
+// the layer's own (F10, F11, F12).
 using InputKeyTaker = bool (*)(RawKey key, bool repeat, void* context);
 void InputSetKeyTaker(InputKeyTaker taker, void* context);
+bool InputOffer(RawKey key, bool repeat);
+bool InputTaking();
+// A key-down for the game (a bound key, the pad's pause button, the options screen's Quit): the
+// playback may take it, the flight recorder notes it, and it goes to the window's queue.
+void InputGameKey(KeyCode key, bool repeat);
 void InputReset();
+
+// ---- options_screen.cpp: the options screen -------------------------------------------------------------
+// F1, the pad's options button, the browser's touch button: opened over the game, or closed.
+void OptionsScreenToggle();
+bool OptionsScreenShown();
+// The pad's buttons pressed just now (PAD_* bits, the stick past half way as the d-pad), while it is open.
+void OptionsScreenPad(uint32_t pressed);
+// At the end of every key-down and pad press (keys.cpp): the files the screen's changes ask for are
+// written (the options, Setting.ini), here on a direct path from the pump, which a write in the browser
+// needs (options.h).
+void OptionsScreenKeep();
+void OptionsScreenReset();
+
+// ---- keys.cpp: what each key-down and pad press means --------------------------------------------------
+void KeysReset();
 
 // ---- screens.cpp --------------------------------------------------------------------------------------
 void ScreensReset();
+
+// ---- pause_sign.cpp: the PAUSED plate -------------------------------------------------------------------
+// The window's first title, as it is made, and each title the game gives it after: any other than the
+// first says that the game is paused, and the sign shows until the first title comes back.
+void PauseSignWindowOpening(const char* title);
+void PauseSignTitled(const char* title);
+void PauseSignReset();
 
 // ---- debug.cpp: the last few debug texts, oldest first, for the report of a failure -------------------
 std::vector<std::string> DebugTrail();

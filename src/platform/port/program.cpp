@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 #include "platform/host/host.h"
+#include "platform/port/options.h"
 #include "platform/port/port.h"
 #include "platform/port/port_internal.h"
 #include "platform/port/recorder.h"
@@ -33,6 +34,7 @@ struct ProgramOptions {
     bool help = false;
     bool version = false;
     std::optional<std::string> replay;  // the recording to play
+    int window = -1;                    // --window 0, --fullscreen 1, for this start
 };
 
 // The options, one row each; an option that takes a value names it (`--name VALUE` or `--name=VALUE`).
@@ -54,6 +56,10 @@ const OptionRow OPTIONS[] = {
      "                              replay script) on a copy of the data; Escape\n"
      "                              ends it, Space pauses it",
      [](ProgramOptions* options, const char* value) { options->replay = value; }},
+    {"--window", nullptr, nullptr, "start in a window, this time only",
+     [](ProgramOptions* options, const char*) { options->window = 0; }},
+    {"--fullscreen", nullptr, nullptr, "start in full screen, this time only",
+     [](ProgramOptions* options, const char*) { options->window = 1; }},
 };
 
 const OptionRow* FindOption(std::string_view name) {
@@ -164,18 +170,21 @@ std::string Help(const ProgramFrame& frame) {
         "  X                           hold to turn without walking\n"
         "  Space                       pause and resume\n"
         "  Escape                      quit at once\n"
+        "  F1                          the options: volume, keys, pad buttons, display, brightness\n"
         "  Alt+Enter, F11              full screen or a window\n"
         "  F10                         crisp whole-number scaling or filling the screen at 4:3\n"
         "  F12                         save a screenshot\n"
-        "A game controller works too: the d-pad or left stick walks, the south button (A) opens, the east\n"
-        "button (B) turns.\n"
+        "A game controller plays everything: the d-pad or left stick walks, the south button (A) opens,\n"
+        "the east button (B) turns, Start pauses, Back opens the options. The options choose other keys\n"
+        "for the game and other buttons.\n"
         "\n"
         "Files in the data folder (the game writes only where user_data/ exists):\n"
         "  Setting.ini                 Display=0: the 320x240 screen; any other value: 640x480\n"
         "  user_data/Record.dat        the record: the most stages cleared in one game\n"
         "  user_data/screenshots/      the screenshots of F12\n"
         "  user_data/last-run.replay   the keys of the last run, for velmora-replay\n"
-        "  user_data/scaling.txt       F10's choice: whole or fill\n"
+        "  user_data/options.ini       the options (F1): volume, window, scaling, brightness,\n"
+        "                              keys and pad buttons, one name = value a line\n"
         "\n";
     if (!frame.helpEnvironment.empty()) {
         help += "Environment:\n" + frame.helpEnvironment + "\n";
@@ -317,6 +326,7 @@ bool ProgramStart(int argc, char** argv, const ProgramFrame& frame, int* exitSta
     }
     // The player's own runs are recorded; watching a recording is not one.
     RecorderEnable(!options.replay);
+    OptionsStartWindow(options.window);
     return true;
 }
 

@@ -8,10 +8,18 @@ namespace {
 
 PortScreen Current = {};
 bool Open = false;
+PortSignDraw Sign = nullptr;
 
 void Draw(uint32_t* pixels, int width, int height, const PortPixelFormat& format, void*) {
-    if (Current.draw != nullptr) Current.draw(pixels, width, height, format, Current.context);
+    if (Open) {
+        if (Current.draw != nullptr) Current.draw(pixels, width, height, format, Current.context);
+    } else if (Sign != nullptr) {
+        Sign(pixels, width, height, format);
+    }
 }
+
+// The overlay step is there while something is drawn over the picture.
+void SetOverlay() { PictureSetOverlay(Open || Sign != nullptr ? Draw : nullptr, nullptr); }
 
 bool TakeKey(RawKey key, bool repeat, void*) {
     return Current.key != nullptr && Current.key(key, repeat, Current.context);
@@ -23,7 +31,7 @@ void PortScreenOpen(const PortScreen& screen) {
     const bool wasOpen = Open;
     Current = screen;
     Open = true;
-    PictureSetOverlay(Draw, nullptr);
+    SetOverlay();
     InputSetKeyTaker(TakeKey, nullptr);
     if (!wasOpen) ActivityScreen(true);
     PortRedraw();
@@ -33,7 +41,7 @@ void PortScreenClose() {
     if (!Open) return;
     Open = false;
     Current = PortScreen{};
-    PictureSetOverlay(nullptr, nullptr);
+    SetOverlay();
     InputSetKeyTaker(nullptr, nullptr);
     ActivityScreen(false);
     PortRedraw();
@@ -45,7 +53,21 @@ void PortScreenRedraw() {
     if (Open) PortRedraw();
 }
 
+void PortSignShow(PortSignDraw draw) {
+    Sign = draw;
+    SetOverlay();
+    if (!Open) PortRedraw();
+}
+
+void PortSignHide() {
+    if (Sign == nullptr) return;
+    Sign = nullptr;
+    SetOverlay();
+    if (!Open) PortRedraw();
+}
+
 void ScreensReset() {
     Open = false;
     Current = PortScreen{};
+    Sign = nullptr;
 }

@@ -40,7 +40,7 @@ constexpr const char* LOCK_SUFFIX = ".lock";
 // The game's own data is under a megabyte.
 constexpr uint64_t COPY_MAX_BYTES = 64ull << 20;
 constexpr const char* KNOWN_FOLDERS[] = {"bmp", "wave", "data"};
-constexpr const char* KNOWN_FILES[] = {"Setting.ini", "user_data/scaling.txt"};
+constexpr const char* KNOWN_FILES[] = {"Setting.ini", "user_data/options.ini", "user_data/scaling.txt"};
 
 struct Watch {
     bool on = false;

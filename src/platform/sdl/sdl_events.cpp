@@ -76,4 +76,7 @@ void DevPumpEvents(bool wait) {
         HandleEvent(event);
     }
     TakeStops();
+    // The pad's presses (a button, the stick past half way) wake a waiting loop as events do.
+    RawPad pad{};
+    PortPadSeen(DevPadRead(0, &pad) ? &pad : nullptr);
 }

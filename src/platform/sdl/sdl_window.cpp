@@ -1,5 +1,6 @@
-// The game window: borderless full screen on the desktop, or on request (Alt+Enter, F11) a window of a
-// whole multiple of the logical screen; its icon, the cursor's display count and message boxes.
+// The game window: borderless full screen on the desktop, or as the player chose (the options, Alt+Enter,
+// F11, --window) a window of a whole multiple of the logical screen; its icon, the cursor's display
+// count and message boxes.
 #include <algorithm>
 #include <clocale>
 #include <string>
@@ -66,6 +67,21 @@ void WindowedSize(int* width, int* height) {
     *height = BaseHeight * scale;
 }
 
+// Out of full screen: a window of the largest whole multiple of the base size that fits, centred.
+void MakeWindowed() {
+    CoversDesktop = false;
+    if (WindowManager) {
+        SDL_SetWindowFullscreen(SdlMainWindow, 0);
+    }
+    int width = 0;
+    int height = 0;
+    WindowedSize(&width, &height);
+    SDL_SetWindowSize(SdlMainWindow, width, height);
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(SdlMainWindow));
+    SDL_SetWindowPosition(SdlMainWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+}
+
 // The game's icon is part of the program, never a file the player could swap: on Windows its resource
 // (which SDL gives the window itself), elsewhere compiled in, made by the data generator.
 void SetIcon() {
@@ -123,7 +139,9 @@ bool DevWindowCreate(const char* title, int width, int height) {
     SetIcon();
     WindowManager = SdlWindowManagerRuns(SdlMainWindow);
     CoversDesktop = true;
-    if (WindowManager) {
+    if (!PortStartFullscreen()) {
+        MakeWindowed();  // the player's choice, or --window
+    } else if (WindowManager) {
         SDL_SetWindowFullscreen(SdlMainWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     SDL_ShowWindow(SdlMainWindow);
@@ -176,17 +194,7 @@ void SdlToggleFullscreen() {
         return;
     }
     if (SdlFullscreen()) {
-        CoversDesktop = false;
-        if (WindowManager) {
-            SDL_SetWindowFullscreen(SdlMainWindow, 0);
-        }
-        int width = 0;
-        int height = 0;
-        WindowedSize(&width, &height);
-        SDL_SetWindowSize(SdlMainWindow, width, height);
-        const int display = std::max(0, SDL_GetWindowDisplayIndex(SdlMainWindow));
-        SDL_SetWindowPosition(SdlMainWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        MakeWindowed();
     } else {
         // Cover the desktop first, for the same reason as at creation.
         const SDL_Rect desktop = DesktopBounds();
@@ -201,6 +209,8 @@ void SdlToggleFullscreen() {
 }
 
 void DevToggleFullscreen() { SdlToggleFullscreen(); }
+
+bool DevFullscreen() { return SdlFullscreen(); }
 
 int WinShowCursor(bool show) {
     CursorCount += show ? 1 : -1;

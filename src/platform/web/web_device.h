@@ -27,6 +27,10 @@ void WebYieldIfStarved();
 // Raw keys held on the keyboard (web_input.cpp), told by the event callbacks.
 void WebKeySet(RawKey key, bool down);
 void WebKeysReleaseAll();
+// The pads (web_input.cpp). WebPadsWatch, once the window is there: a pad's change wakes a waiting loop
+// (WebEventPosted). WebPadSeen, in every pump: the first pad to the layer (PortPadSeen).
+void WebPadsWatch();
+void WebPadSeen();
 
 // The page's user_data/ folder (web_files.cpp).
 // main, before the game starts: mounts user_data/ on the browser's IndexedDB and reads what is kept
@@ -43,4 +47,6 @@ float* WebAudioRender(int frames, int rate);
 void WebPressKey(int key);
 // The page's window changed size (or went in or out of full screen): the picture is placed again.
 void WebWindowResized();
+// A pad's buttons or stick changed (web_input.cpp's watch, web_events.cpp): a waiting loop wakes to look.
+void WebPadChanged();
 }

@@ -198,6 +198,7 @@ void WebEventsStart() {
     ToldActive = true;
     FirstLook = true;
     Listen(true);
+    WebPadsWatch();
 }
 
 void WebEventsStop() {
@@ -220,6 +221,7 @@ void DevPumpEvents(bool wait) {
     if (!wait) {
         WebYieldIfStarved();
         Deliver();
+        WebPadSeen();
         return;
     }
     const uint32_t seen = Posted;
@@ -227,7 +229,10 @@ void DevPumpEvents(bool wait) {
         SleepUntilWoken();
     }
     Deliver();
+    WebPadSeen();
 }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void WebPadChanged() { WebEventPosted(); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void WebPressKey(int key) {
     if (key <= RAW_NONE || key >= RAW_KEY_COUNT) return;

@@ -1,7 +1,13 @@
 // The player's user_data/ folder kept in the browser's IndexedDB: read once before the game starts,
-// written back after every file the game replaces (the record), once the replacement is complete, and
-// each time the flight recorder has written its file out.
+// written back after every file the game replaces (the record, the options), once the replacement is
+// complete, and each time the flight recorder has written its file out. The game's Setting.ini lies
+// with the packaged data, which the page loads afresh at every visit: the options screen's change to it
+// is kept in the store as user_data/Setting.ini and put in the packaged one's place at the next visit.
 #include <emscripten/emscripten.h>
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/device.h"
 #include "platform/web/web_device.h"
@@ -42,9 +48,28 @@ EM_JS(void, SaveUserData, (), {
 });
 // clang-format on
 
-bool WebUserDataMount() { return MountUserData() != 0; }
+namespace {
 
-void DevFileReplaced(const char*) {
-    // Only user_data/ is kept in the store: the record, the scaling choice, the flight recorder's file.
+constexpr const char* SETTING = "/game/Setting.ini";
+constexpr const char* KEPT_SETTING = "/game/user_data/Setting.ini";
+
+void CopyOver(const char* from, const char* to) {
+    std::error_code error;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+}
+
+}  // namespace
+
+bool WebUserDataMount() {
+    if (MountUserData() == 0) return false;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(KEPT_SETTING, error)) CopyOver(KEPT_SETTING, SETTING);
+    return true;
+}
+
+void DevFileReplaced(const char* path) {
+    // Only user_data/ is kept in the store: the record, the options, the flight recorder's file, and a
+    // copy of Setting.ini.
+    if (path != nullptr && std::strcmp(path, "Setting.ini") == 0) CopyOver(SETTING, KEPT_SETTING);
     SaveUserData();
 }

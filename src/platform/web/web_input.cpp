@@ -1,5 +1,6 @@
-// The held keys (keyboard and the page's touch pad) and the game pads (Gamepad API), raw. What the game
-// reads of them is the port layer's to say (its bindings).
+// The held keys (keyboard and the page's touch pad) and the game pads (Gamepad API), raw, and the first
+// pad's presses for the port layer at each pump. What the game reads of them is the layer's to say (its
+// bindings).
 #include <emscripten/emscripten.h>
 
 #include <cmath>
@@ -38,6 +39,48 @@ EM_JS(int, PageGamepad, (int index, double* axes, int* buttons), {
     }
     return 0;
 });
+// Watches the pads while any is connected, once a frame of the page: a press or release of a button, or
+// a stick passing half way, wakes the game's loop, which may be waiting (the options screen is open, the
+// game paused in the background) and would not look at the pad otherwise. The Gamepad API has no events
+// for buttons.
+EM_JS(void, PageWatchGamepads, (), {
+    if (Module.velmoraPadWatch) return;
+    const watch = Module.velmoraPadWatch = {last: "", running: false};
+    const signature = () => {
+        let pads = [];
+        try {
+            pads = navigator.getGamepads ? navigator.getGamepads() : [];
+        } catch (e) {
+            return "";
+        }
+        let text = "";
+        for (const pad of pads) {
+            if (!pad || !pad.connected) continue;
+            text += pad.buttons.map(b => (b.pressed ? 1 : 0)).join("");
+            text += pad.axes.slice(0, 2).map(a => (a <= -0.5 ? "l" : a >= 0.5 ? "h" : "m")).join("") + ";";
+        }
+        return text;
+    };
+    const look = () => {
+        const now = signature();
+        if (now !== watch.last) {
+            watch.last = now;
+            Module._WebPadChanged();
+        }
+        if (now === "") {
+            watch.running = false;
+            return;
+        }
+        requestAnimationFrame(look);
+    };
+    const start = () => {
+        if (watch.running) return;
+        watch.running = true;
+        requestAnimationFrame(look);
+    };
+    window.addEventListener("gamepadconnected", start);
+    start();
+});
 // clang-format on
 
 namespace {
@@ -49,6 +92,17 @@ int32_t Axis(double value) {
     if (!std::isfinite(value)) return 0;
     const double scaled = std::floor((value + 1.0) * 32767.5);
     return int32_t(scaled <= 0.0 ? 0.0 : scaled >= 65535.0 ? 65535.0 : scaled) - 32768;
+}
+
+// The index-th pad as the Gamepad API reports it now.
+bool ReadPad(int index, RawPad* out) {
+    double axes[2] = {0.0, 0.0};
+    int buttons = 0;
+    const int layout = PageGamepad(index, axes, &buttons);
+    if (layout == 0) return false;
+    // The standard layout numbers its buttons as the layer's PAD_* bits do; any other pad as it likes.
+    *out = RawPad{layout == 2 ? PAD_STANDARD : PAD_PLAIN, Axis(axes[0]), Axis(axes[1]), uint32_t(buttons)};
+    return true;
 }
 
 }  // namespace
@@ -69,11 +123,12 @@ bool DevRawKeyDown(RawKey key) {
 bool DevPadRead(int index, RawPad* out) {
     if (index < 0 || out == nullptr) return false;
     if (index == 0) PageFrameStarted();
-    double axes[2] = {0.0, 0.0};
-    int buttons = 0;
-    const int layout = PageGamepad(index, axes, &buttons);
-    if (layout == 0) return false;
-    // The standard layout numbers its buttons as the layer's PAD_* bits do; any other pad as it likes.
-    *out = RawPad{layout == 2 ? PAD_STANDARD : PAD_PLAIN, Axis(axes[0]), Axis(axes[1]), uint32_t(buttons)};
-    return true;
+    return ReadPad(index, out);
+}
+
+void WebPadsWatch() { PageWatchGamepads(); }
+
+void WebPadSeen() {
+    RawPad pad{};
+    PortPadSeen(ReadPad(0, &pad) ? &pad : nullptr);
 }

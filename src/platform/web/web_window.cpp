@@ -19,6 +19,7 @@ EM_JS(void, PageMessageBox, (const char* text, const char* caption), {
     window.alert(UTF8ToString(caption) + '\n\n' + UTF8ToString(text));
 });
 EM_JS(void, PageToggleFullscreen, (), { VelmoraPage.toggleFullscreen(); });
+EM_JS(int, PageFullscreen, (), { return document.fullscreenElement || document.webkitFullscreenElement ? 1 : 0; });
 EM_JS(void, PageOfferFile, (const char* name, const uint8_t* bytes, int size), {
     VelmoraPage.offerFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
 });
@@ -52,6 +53,10 @@ void DevWindowSetTitle(const char* title) {
 }
 
 void DevToggleFullscreen() { PageToggleFullscreen(); }
+
+// The page can go full screen only from a click or a key, never at its start: it opens in the browser's
+// window whatever the options say, and F11 or the options screen takes it to full screen.
+bool DevFullscreen() { return PageFullscreen() != 0; }
 
 bool DevOfferFile(const char* name, const uint8_t* bytes, size_t size) {
     // The browser saves it where the player keeps downloads, under this name or one it makes from it.

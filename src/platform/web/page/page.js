@@ -1,12 +1,12 @@
 // The page around the game: loading, the canvas, Web Audio, the touch pad, full screen, downloads and
 // the page's messages. The game's browser device (src/platform/web/) calls the functions of VelmoraPage;
 // the page calls the device only through Module._WebAudioRender, Module._WebPressKey and
-// Module._WebWindowResized.
+// Module._WebWindowResized (and the device's own pad watch through Module._WebPadChanged).
 'use strict';
 
 (function () {
     // Raw key numbers as the port layer's port.h gives them (RawKey).
-    const RAW = {SPACE: 2, LEFT: 6, RIGHT: 7, UP: 8, DOWN: 9, X: 33, Z: 35};
+    const RAW = {SPACE: 2, LEFT: 6, RIGHT: 7, UP: 8, DOWN: 9, X: 33, Z: 35, F1: 46};
     // Rate at which the mixer's time runs on while no sound can be heard yet.
     const UNHEARD_RATE = 8000;
     const DEBUG_LINES_KEPT = 12;
@@ -15,8 +15,6 @@
     const context = canvas.getContext('2d', {alpha: false});
     const notice = document.getElementById('notice');
     const prompt = document.getElementById('prompt');
-    const titleNote = document.getElementById('title-note');
-    let windowTitle = document.title;
     const fullscreenButton = document.getElementById('fullscreen');
     const touch = document.getElementById('touch');
 
@@ -388,6 +386,17 @@
                 [RAW.LEFT], [RAW.LEFT, RAW.UP], [RAW.UP], [RAW.UP, RAW.RIGHT]][sector];
     }
 
+    // A finger that comes to hold a key presses it too, as a key of the keyboard would: the options
+    // screen moves and chooses by presses.
+    function holdKeys(id, keys) {
+        const before = padKeys[id] || [];
+        padKeys[id] = keys;
+        if (state !== 'running') return;
+        for (const key of keys) {
+            if (!before.includes(key)) Module._WebPressKey(key);
+        }
+    }
+
     function holdControl(element, keysFor) {
         const release = (event) => {
             delete padKeys[event.pointerId];
@@ -396,12 +405,12 @@
         element.addEventListener('pointerdown', (event) => {
             event.preventDefault();
             element.setPointerCapture(event.pointerId);
-            padKeys[event.pointerId] = keysFor(event);
+            holdKeys(event.pointerId, keysFor(event));
             element.classList.add('held');
         });
         element.addEventListener('pointermove', (event) => {
             if (!(event.pointerId in padKeys)) return;
-            padKeys[event.pointerId] = keysFor(event);
+            holdKeys(event.pointerId, keysFor(event));
         });
         element.addEventListener('pointerup', release);
         element.addEventListener('pointercancel', release);
@@ -415,6 +424,11 @@
         document.getElementById('button-pause').addEventListener('pointerdown', (event) => {
             event.preventDefault();
             if (state === 'running') Module._WebPressKey(RAW.SPACE);
+        });
+        // The options screen, as F1 opens and closes it.
+        document.getElementById('button-options').addEventListener('pointerdown', (event) => {
+            event.preventDefault();
+            if (state === 'running') Module._WebPressKey(RAW.F1);
         });
         touch.addEventListener('contextmenu', (event) => event.preventDefault());
         document.getElementById('button-a').addEventListener('pointerdown', () => {
@@ -437,17 +451,13 @@
         if (debugLines.length > DEBUG_LINES_KEPT) debugLines.shift();
     }
 
-    // The window's title names the page; whatever the game adds to it ("Velmora — paused") is also shown
-    // beside the picture, where a player looking at the game sees it.
+    // The window's title names the page, and what the game adds to it ("Velmora — paused"); the game's
+    // picture says it too (the port's pause sign).
     function setTitle(title) {
         document.title = title;
-        const extra = title.startsWith(windowTitle) ? title.slice(windowTitle.length).replace(/^[\s—-]+/, '') : '';
-        titleNote.textContent = extra;
-        titleNote.hidden = extra === '';
     }
 
     function openWindow(title) {
-        windowTitle = title;
         setTitle(title);
         state = 'running';
         notice.hidden = true;
