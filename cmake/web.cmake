@@ -1,7 +1,8 @@
 # The browser build, configured with Emscripten by scripts/web.sh. Included by the top-level
 # CMakeLists.txt after the game, the memory device and the replay tool are defined. It makes:
 #   site/        the page: index.html, page.js, audio.js, favicon.png, and velmora.js, velmora.wasm and
-#                velmora.data (the game with the browser device, and its packaged data); for installing
+#                velmora.data (the game with the browser device, and its packaged data), each of those
+#                three also gzipped under a name from its content, and files.js naming them; for installing
 #                and playing offline, manifest.webmanifest, its icons, offline.js and service-worker.js
 #   velmora-replay.js (+ .wasm)   the replay tool for Node, on the real file system
 # The data comes from the generator built for this machine (VELMORA_HOST_BIN), as in the native build.
@@ -59,6 +60,14 @@ target_link_options(velmora_page PRIVATE
 add_dependencies(velmora_page velmora_web_data)
 # Relinked when the data changes, since the data package is made at the link.
 set_property(TARGET velmora_page APPEND PROPERTY LINK_DEPENDS ${VELMORA_WEB_DATA_STAMP})
+# The program, its WebAssembly and the data package gzipped under names made from their content, and
+# files.js naming them (see web_pack.cmake).
+find_program(VELMORA_ZOPFLI zopfli)
+add_custom_command(TARGET velmora_page POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DSITE=${VELMORA_SITE_DIR} -DZOPFLI=${VELMORA_ZOPFLI}
+          -P ${PROJECT_SOURCE_DIR}/cmake/web_pack.cmake
+  COMMENT "Compressing the site's big files"
+  VERBATIM)
 
 # The page's own files.
 foreach(file index.html page.js audio.js)
@@ -100,7 +109,7 @@ if(EXISTS "${VELMORA_HOST_BIN}/velmora-replay")
     "VELMORA_DATA=${VELMORA_WEB_DATA_DIR}"
     "VELMORA_SITE=${VELMORA_SITE_DIR}"
     "VELMORA_E2E_DIR=${PROJECT_SOURCE_DIR}/tests/e2e")
-  foreach(name replay play record failure options offline runs)
+  foreach(name replay play record failure paced touch options offline runs)
     add_test(NAME web.${name} COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/${name}_test.py)
     set_tests_properties(web.${name} PROPERTIES ENVIRONMENT "${VELMORA_WEB_TEST_ENV}" TIMEOUT 300 LABELS web)
   endforeach()

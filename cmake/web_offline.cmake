@@ -1,6 +1,7 @@
 # Writes the site's service worker (site/service-worker.js) from its template with the build's version
 # and the list of every file the site folder holds now, so the worker keeps whatever the build made,
-# under whatever names. Run by web.cmake after everything else in the site is made:
+# under whatever names (the plain program and data left out where their gzipped copies are named). Run
+# by web.cmake after everything else in the site is made:
 #   cmake -DSITE=DIR -DTEMPLATE=FILE -P web_offline.cmake
 # The version is a digest of every file's name and contents: a build that changes any file is a new
 # version, and one that changes nothing leaves the worker as it was (so the browser fetches nothing new).
@@ -11,6 +12,11 @@ endif()
 set(worker "${SITE}/service-worker.js")
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${SITE}" "${SITE}/*")
 list(FILTER files EXCLUDE REGEX "^service-worker\\.js(\\.tmp)?$")
+# Where files.js names the gzipped program and data, the plain copies beside them are only for browsers
+# without DecompressionStream: a worker would fetch them all (a megabyte) for nothing.
+if(EXISTS "${SITE}/files.js")
+  list(FILTER files EXCLUDE REGEX "^velmora\\.(js|wasm|data)$")
+endif()
 list(SORT files)
 set(digests "")
 # The page itself is kept as index.html, which the worker answers for every page of the site.

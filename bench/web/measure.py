@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-"""Figures of the browser build: the site's download size, the page's start in headless Chromium, the
-gaps between frame starts and the page's processor time, a play frame's cost in WebAssembly against
-the native build on the same replay, and the length of a run's link for one, five and thirty minutes
-of play. Measurements, not tests: nothing passes or fails. Run it on an
-otherwise idle machine, after scripts/web.sh --build-only (and a native build for the replay tool).
+"""Figures of the browser build: the site's download size, what a first visit fetches from a server that
+compresses nothing and how soon it shows a frame over a slow link, the page's start in headless
+Chromium, the gaps between frame starts and the page's main-thread time on the title and in play,
+a play frame's cost in WebAssembly against the native build on the same replay, and the length of a
+run's link for one, five and thirty minutes of play. Measurements, not
+tests: nothing passes or fails. Run it on an otherwise idle machine, after scripts/web.sh --build-only
+(and a native build for the replay tool). VELMORA_SITE may name another built site to measure.
 
-    bench/web/measure.py [--native-replay PATH] [--runs N]
+    bench/web/measure.py [--native-replay PATH] [--runs N] [--seconds S]
 """
 import argparse
 import gzip
@@ -20,10 +22,13 @@ from pathlib import Path
 
 TOP = Path(__file__).resolve().parents[2]
 BUILD = TOP / "build-web"
-SITE = BUILD / "site"
 sys.path.insert(0, str(TOP / "tests" / "web"))
-os.environ.setdefault("VELMORA_SITE", str(SITE))
+os.environ.setdefault("VELMORA_SITE", str(BUILD / "site"))
 import browser  # noqa: E402  (the browser tests' helpers: the site served, Chromium started)
+
+SITE = browser.SITE
+# An emulated slow 4G link: 150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up.
+SLOW_4G = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8, "uploadThroughput": 750e3 / 8}
 
 
 def load():
@@ -38,8 +43,8 @@ def site_size():
         packed = len(gzip.compress(raw, 9))
         total += len(raw)
         total_gz += packed
-        print(f"  {path.name:<12} {len(raw):>9,} bytes  {packed:>9,} gzipped")
-    print(f"  {'all':<12} {total:>9,} bytes  {total_gz:>9,} gzipped")
+        print(f"  {path.name:<28} {len(raw):>9,} bytes  {packed:>9,} gzipped")
+    print(f"  {'all':<28} {total:>9,} bytes  {total_gz:>9,} gzipped")
 
 
 def page_start(runs):
@@ -53,7 +58,7 @@ def page_start(runs):
             driver = browser.start_browser()
             try:
                 driver.get(site.address)
-                browser.wait_for(lambda: browser.stats(driver, "frameStarts") >= 46, 30, "the title")
+                browser.wait_for(lambda: browser.stats(driver, "frameStarts") >= 46, "the title", 30)
                 first, fifth = driver.execute_script(
                     "return [VelmoraPage.stats.firstFrameAt, VelmoraPage.stats.frameStartTimes[45]];")
                 firsts.append(first)
@@ -67,6 +72,42 @@ def page_start(runs):
     print(f"  title faded in:     median {statistics.median(faded):.0f} ms")
 
 
+def first_visit(runs):
+    """A first visit (a new profile each run) to the site served by Python's http.server, which compresses
+    nothing: the bytes it sends until the first frame shows (the page and every file it fetched, headers
+    included, as the page's resource timing counts them; the browser's own favicon request aside), and
+    the first frame's time from the navigation's start, on the machine's loopback and over an emulated
+    slow 4G link."""
+    print(f"== A first visit from a server that compresses nothing, {runs} runs each (load {load()})")
+    site = browser.Site()
+    try:
+        for link in ("loopback", "slow 4G"):
+            firsts, sent = [], []
+            for _ in range(runs):
+                driver = browser.start_browser()
+                try:
+                    if link != "loopback":
+                        driver.execute_cdp_cmd("Network.enable", {})
+                        driver.execute_cdp_cmd("Network.emulateNetworkConditions", SLOW_4G)
+                    driver.get(site.address)
+                    browser.wait_for(lambda: browser.stats(driver, "frames") >= 1, "the first frame", 60)
+                    first, files = driver.execute_script("""
+                        const entries = performance.getEntriesByType('navigation')
+                            .concat(performance.getEntriesByType('resource'));
+                        return [VelmoraPage.stats.firstFrameAt,
+                                entries.map(e => [e.name.replace(location.origin + '/', ''), e.transferSize])];""")
+                    firsts.append(first)
+                    sent.append(files)
+                finally:
+                    browser.stop_browser(driver)
+            total = [sum(size for _, size in files) for files in sent]
+            print(f"  {link}: first frame median {statistics.median(firsts):.0f} ms (runs: "
+                  f"{', '.join(f'{t:.0f}' for t in firsts)}); sent {statistics.median(total):,.0f} bytes")
+        print("  files: " + ", ".join(f"{name or '(page)'} {size:,}" for name, size in sent[-1]))
+    finally:
+        site.close()
+
+
 def pacing(seconds):
     """Frame start gaps on the title at rest and in play, and the page's main-thread time."""
     print(f"== Frame starts and processor time, {seconds} s each (load {load()})")
@@ -75,7 +116,7 @@ def pacing(seconds):
     try:
         driver.execute_cdp_cmd("Performance.enable", {})
         driver.get(site.address)
-        browser.wait_for(lambda: browser.stats(driver, "frameStarts") >= 60, 30, "the title")
+        browser.wait_for(lambda: browser.stats(driver, "frameStarts") >= 60, "the title", 30)
         for what in ("title at rest", "play, walking"):
             if what.startswith("play"):
                 browser.hold(driver, "z")
@@ -84,10 +125,11 @@ def pacing(seconds):
                 time.sleep(3)
                 browser.ActionChains(driver).key_down(browser.Keys.ARROW_RIGHT).perform()
             before = driver.execute_cdp_cmd("Performance.getMetrics", {})
-            start_count = browser.stats(driver, "frameStarts")
+            start_count, refreshes, paints = browser.stats(driver, "frameStarts", "refreshes", "paints")
             started = time.monotonic()
             time.sleep(seconds)
             wall = time.monotonic() - started
+            refreshes_after, paints_after = browser.stats(driver, "refreshes", "paints")
             after = driver.execute_cdp_cmd("Performance.getMetrics", {})
             starts = driver.execute_script("""
                 const s = VelmoraPage.stats, out = [];
@@ -100,6 +142,9 @@ def pacing(seconds):
                   f"{100 * sum(g < 12 for g in gaps) / len(gaps):.1f} % below 12 ms, "
                   f"{100 * sum(g < 10 for g in gaps) / len(gaps):.1f} % below 10 ms, longest "
                   f"{max(gaps):.1f} ms; page's main thread busy {100 * busy / wall:.1f} % of the time")
+            if refreshes is not None:  # a page paced by the display
+                print(f"    woken by {(refreshes_after - refreshes) / wall:.1f} screen refreshes a second, "
+                      f"{(paints_after - paints) / wall:.1f} pictures painted a second")
         browser.ActionChains(driver).key_up(browser.Keys.ARROW_RIGHT).perform()
     finally:
         browser.stop_browser(driver)
@@ -119,9 +164,9 @@ def sound():
     driver = browser.start_browser()
     try:
         driver.get(site.address)
-        browser.wait_for(lambda: browser.stats(driver, "frameStarts") >= 60, 30, "the title")
+        browser.wait_for(lambda: browser.stats(driver, "frameStarts") >= 60, "the title", 30)
         browser.hold(driver, "z")
-        browser.wait_for(lambda: browser.stats(driver, "audio") == "running", 5, "the sound")
+        browser.wait_for(lambda: browser.stats(driver, "audio") == "running", "the sound", 5)
         time.sleep(0.5)
         driver.execute_script("VelmoraPage.stats.audioCapture = [];")
         browser.hold(driver, "z")
@@ -274,6 +319,7 @@ def main():
     print(f"Machine: {os.cpu_count()} processors; Chromium "
           f"{subprocess.run([browser.CHROMIUM, '--version'], capture_output=True, text=True).stdout.strip()}")
     site_size()
+    first_visit(options.runs)
     page_start(options.runs)
     pacing(options.seconds)
     sound()

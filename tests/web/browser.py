@@ -10,6 +10,7 @@ pictures), and optionally VELMORA_CHROMIUM and VELMORA_CHROMEDRIVER.
 """
 import base64
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -77,6 +78,14 @@ class Site:
     def close(self):
         self.process.terminate()
         self.process.wait(timeout=10)
+
+
+def packed_names():
+    """The compressed files of the built site as files.js names them: {"js": ..., "wasm": ..., "data": ...}."""
+    text = (SITE / "files.js").read_text()
+    names = dict(re.findall(r"(\w+): \{packed: '([^']+)'", text))
+    assert set(names) == {"js", "wasm", "data"}, f"files.js names {sorted(names)}"
+    return names
 
 
 def start_browser():
@@ -172,6 +181,21 @@ def hold(driver, *keys, frames=HOLD_FRAMES):
         chord.key_up(key)
     chord.perform()
     return before, down
+
+
+def behind_another_tab(driver, refreshes=60):
+    """Puts a new tab in front of the page (which is then hidden and loses the focus) while the new tab
+    shows `refreshes` frames of its own (a second on a 60 Hz display), then closes it: the page is in
+    front again."""
+    page = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    driver.execute_async_script("""
+        const count = arguments[0], done = arguments[arguments.length - 1];
+        let shown = 0;
+        const next = () => { if (++shown >= count) done(); else requestAnimationFrame(next); };
+        requestAnimationFrame(next);""", refreshes)
+    driver.close()
+    driver.switch_to.window(page)
 
 
 def shown(driver):

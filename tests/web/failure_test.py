@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Start-up failures in a real browser show their text on the page, never a blank canvas: a browser
 without WebAssembly, a site whose data package is missing, and a data package that lacks one of the
-game's files. A browser without Web Audio is no failure: the game goes on silent and the page says so,
+game's files; the same for the compressed files the page unpacks itself (missing, damaged, cut short). A browser without Web Audio is no failure: the game goes on silent and the page says so,
 as the desktop game does without a sound card.
 """
 import shutil
@@ -17,9 +17,17 @@ class FailuresInWords(browser.PageTest):
     def setUpClass(cls):
         # Broken copies of the site, beside a whole one, served from one folder.
         cls.work = Path(tempfile.mkdtemp(prefix="velmora-broken-sites-"))
-        for name in ("whole", "no-data", "no-file"):
+        for name in ("whole", "no-data", "no-file", "no-packed-data", "damaged-data", "short-wasm"):
             shutil.copytree(browser.SITE, cls.work / name)
         (cls.work / "no-data" / "velmora.data").unlink()
+        packed = browser.packed_names()
+        (cls.work / "no-packed-data" / packed["data"]).unlink()
+        data = cls.work / "damaged-data" / packed["data"]
+        damaged = bytearray(data.read_bytes())
+        damaged[len(damaged) // 2:len(damaged) // 2 + 64] = bytes(64)
+        data.write_bytes(bytes(damaged))
+        wasm = cls.work / "short-wasm" / packed["wasm"]
+        wasm.write_bytes(wasm.read_bytes()[:len(wasm.read_bytes()) // 3])
         script = cls.work / "no-file" / "velmora.js"
         text = script.read_text(encoding="utf-8")
         assert "/game/bmp/文字.bmp" in text, "the data package no longer names the letters' picture"
@@ -48,23 +56,24 @@ class FailuresInWords(browser.PageTest):
     def notice_after_loading(self, folder, before_page=None):
         """Loads a copy of the site; answers the message the page comes to show."""
         self.load(folder, before_page)
-        notice = self.driver.find_element("id", "notice")
-        seen = {"text": ""}
 
         def message():
-            # The text is read once a look and kept: the one judged is the one answered (a look in the
-            # middle of the page's own drawing may find the notice shown with no text yet).
-            seen["text"] = notice.text if notice.is_displayed() else ""
-            return seen["text"].strip() != "" and "Loading" not in seen["text"]
-
-        browser.wait_for(message, f"a message on the page of {folder}")
-        return seen["text"]
+            # Found afresh each time: the one of the page now shown.
+            notice = self.driver.find_element("id", "notice")
+            text = notice.text if notice.is_displayed() else ""
+            return text if text and "Loading" not in text else None
+        return browser.wait_for(message, f"a message on the page of {folder}")
 
     def test_each_failure_says_what_went_wrong(self):
+        # The plain files are what a browser without DecompressionStream fetches.
+        plain = "delete window.DecompressionStream;"
         cases = [
             ("no WebAssembly", "whole", "delete window.WebAssembly;", ["cannot run here", "WebAssembly"]),
-            ("the data package missing", "no-data", None, ["could not load", "velmora.data"]),
-            ("a file missing from the data", "no-file", None, ["could not start", "bmp/文字.bmp is missing"]),
+            ("the data package missing", "no-data", plain, ["could not load", "velmora.data"]),
+            ("a file missing from the data", "no-file", plain, ["could not start", "bmp/文字.bmp is missing"]),
+            ("the compressed data missing", "no-packed-data", None, ["could not load", "velmora.data", "404"]),
+            ("the compressed data damaged", "damaged-data", None, ["could not load", "velmora.data"]),
+            ("the compressed program cut short", "short-wasm", None, ["could not load", "velmora.wasm"]),
         ]
         for name, folder, before_page, words in cases:
             with self.subTest(name):

@@ -147,16 +147,7 @@ class PlayInTheBrowser(browser.PageTest):
             window.away = {left: null, back: null};
             window.addEventListener('blur', () => { away.left = performance.now(); });
             window.addEventListener('focus', () => { away.back = performance.now(); });""")
-        game_tab = driver.current_window_handle
-        driver.switch_to.new_window("tab")
-        # The page in front shows 60 frames of its own (a second on a 60 Hz display).
-        driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            let shown = 0;
-            const next = () => { if (++shown >= 60) done(); else requestAnimationFrame(next); };
-            requestAnimationFrame(next);""")
-        driver.close()
-        driver.switch_to.window(game_tab)
+        browser.behind_another_tab(driver)
         browser.wait_frames(driver, self.frames() + 20, "the game to go on once in front again")
         left, back, starts = driver.execute_script("""
             const s = VelmoraPage.stats, starts = [];

@@ -21,6 +21,7 @@ EM_JS(void, WakeWaitingLoop, (), {
     if (Module.velmoraWake) Module.velmoraWake();
 });
 EM_ASYNC_JS(void, SleepUntilWoken, (), {
+    VelmoraPage.waitingForEvents();
     await new Promise(resolve => { Module.velmoraWake = resolve; });
     Module.velmoraWake = null;
 });

@@ -28,6 +28,8 @@
         firstFrameAt: null,      // performance.now() when the first frame was shown
         frameStarts: 0,          // frames begun (the game reads its pad at the start of each)
         frameStartTimes: new Float64Array(8192),  // performance.now() of the latest starts, as a ring
+        refreshes: 0,            // screen refreshes that woke the game
+        paints: 0,               // pictures put on the canvas
         audio: 'none',           // none, waiting (for the first click or key), running, unavailable
         audioRate: 0,            // the output's sample rate
         audioFrames: 0,          // sound frames the output has taken
@@ -88,16 +90,13 @@
                                      width: `${w / ratio}px`, height: `${h / ratio}px`});
     }
 
+    // The picture is painted once the game waits, so a refresh that runs two frames paints one picture;
+    // outside the game's frames (a redraw for a new window size) at once.
     function present(pointer, width, height, newFrame, area) {
         place(area);
         if (pointer) {
-            if (canvas.width !== width || canvas.height !== height) {
-                canvas.width = width;
-                canvas.height = height;
-            }
-            const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, pointer, width * height * 4);
-            context.putImageData(new ImageData(bytes, width, height), 0, 0);
-            shownFrame = true;
+            pacer.picture = {pointer, width, height};
+            if (pacer.refreshAt === null) paintNewest();
         }
         if (newFrame) {
             const now = performance.now();
@@ -110,6 +109,7 @@
     function frameStarted() {
         stats.frameStartTimes[stats.frameStarts % stats.frameStartTimes.length] = performance.now();
         stats.frameStarts += 1;
+        if (audio.suspended && !document.hidden) resumeWithTheGame();
     }
 
     function showCursor(show) {
@@ -121,10 +121,19 @@
         if (document.fullscreenElement || document.webkitFullscreenElement) {
             (document.exitFullscreen || document.webkitExitFullscreen).call(document);
         } else if (element.requestFullscreen) {
-            element.requestFullscreen().catch(() => {});
+            element.requestFullscreen().then(inFullscreen, () => {});
         } else if (element.webkitRequestFullscreen) {
             element.webkitRequestFullscreen();
         }
+    }
+
+    // In full screen, where the browser allows: a phone turns the picture to landscape and stays so, and
+    // Escape reaches the game, which it ends as on the desktop (held down, it leaves full screen).
+    function inFullscreen() {
+        if (document.body.classList.contains('touch') && screen.orientation && screen.orientation.lock) {
+            screen.orientation.lock('landscape').catch(() => {});
+        }
+        if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(['Escape']).catch(() => {});
     }
 
     // A file of the game's for the player (F12's screenshot), offered as a download.
@@ -138,37 +147,72 @@
         setTimeout(() => URL.revokeObjectURL(link.href), 10000);
     }
 
-    // ---- Waiting for the next frame ----------------------------------------------------------
+    // ---- Paced by the display -----------------------------------------------------------------
 
-    // Timers count whole milliseconds, wake late (in headless Chromium: 0.2 ms at the median when the
-    // page is otherwise idle, more on a busy machine), and once nested five deep are held to 4 ms at
-    // least. So a wait sleeps on a timer for whole milliseconds only, and its last stretch, one to two
-    // milliseconds, is made of message turns, which are not held back but keep the page's thread busy
-    // while they last.
-    const LAST_STRETCH_MS = 1.0;
-    const turns = new MessageChannel();
-    let turnWaiters = [];
-    turns.port1.onmessage = () => {
-        const waiting = turnWaiters;
-        turnWaiters = [];
-        for (const resume of waiting) resume();
+    // The page's thread wakes once per screen refresh and runs the game's frames that have come due by
+    // then; the game's clock stays the game's (see web_clock.cpp). A frame due this long before the
+    // refresh that finds it is late: it runs at the refresh's time and is not caught up, so a stall (a
+    // long garbage collection, a tab brought back) is followed by one frame, not a burst. Below it, the
+    // game keeps its speed on displays refreshing as seldom as 20 times a second.
+    const MOST_BEHIND_MS = 50;
+    const pacer = {
+        refreshAt: null,  // the time of the refresh whose frames run now; null between refreshes
+        waiting: null,    // {due, turn, resolve}: the game's wait for a refresh
+        picture: null,    // {pointer, width, height}: the newest picture, painted when the game waits
     };
-    function nextTurn(resume) {
-        turnWaiters.push(resume);
-        if (turnWaiters.length === 1) turns.port2.postMessage(0);
+
+    function paintNewest() {
+        const newest = pacer.picture;
+        if (!newest) return;
+        pacer.picture = null;
+        if (canvas.width !== newest.width || canvas.height !== newest.height) {
+            canvas.width = newest.width;
+            canvas.height = newest.height;
+        }
+        const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, newest.pointer, newest.width * newest.height * 4);
+        context.putImageData(new ImageData(bytes, newest.width, newest.height), 0, 0);
+        shownFrame = true;
+        stats.paints += 1;
     }
 
-    function sleepUntil(due) {
+    // The game stops running frames for now: the newest picture goes on the canvas, once.
+    function framesPause() {
+        paintNewest();
+        pacer.refreshAt = null;
+    }
+
+    function onRefresh(time) {
+        const waiting = pacer.waiting;
+        if (!waiting) return;
+        if (time < waiting.due && !waiting.turn) {
+            requestAnimationFrame(onRefresh);
+            return;
+        }
+        pacer.waiting = null;
+        pacer.refreshAt = time;
+        stats.refreshes += 1;
+        waiting.resolve(time - waiting.due > MOST_BEHIND_MS || waiting.turn ? Math.max(time, waiting.due)
+                                                                            : waiting.due);
+    }
+
+    // Whether a frame due at `due` runs in this refresh, straight after the one before it.
+    function dueNow(due) {
+        return pacer.refreshAt !== null && due <= pacer.refreshAt;
+    }
+
+    // The game waits for a refresh at or after `due` (turn: for the next one in any case) and learns
+    // its clock then. Its picture so far is painted now.
+    function sleepUntil(due, turn) {
+        framesPause();
         return new Promise((resolve) => {
-            const step = () => {
-                const left = due - performance.now();
-                if (left <= 0) resolve();
-                else if (left >= LAST_STRETCH_MS + 1) setTimeout(step, Math.floor(left - LAST_STRETCH_MS));
-                else nextTurn(step);
-            };
-            // The page gets its turn even when the time has come already.
-            nextTurn(step);
+            pacer.waiting = {due, turn, resolve};
+            requestAnimationFrame(onRefresh);
         });
+    }
+
+    // The idle loop waits for an event rather than a refresh.
+    function waitingForEvents() {
+        framesPause();
     }
 
     // ---- Sound ---------------------------------------------------------------------------------
@@ -230,10 +274,27 @@
         });
     }
 
+    // While the page is hidden the game stands still, and so does its sound: the output is suspended,
+    // so the browser's audio thread stops asking for samples, and it resumes with the game's next frame.
+    function suspendWhileHidden() {
+        if (!document.hidden || !audio.context || !audio.running || audio.suspended) return;
+        audio.suspended = true;
+        stats.audio = 'suspended';
+        audio.context.suspend().catch(() => {});
+    }
+    document.addEventListener('visibilitychange', suspendWhileHidden);
+
+    function resumeWithTheGame() {
+        audio.suspended = false;
+        // The output's statechange then says it runs again.
+        if (audio.context) audio.context.resume().catch(() => {});
+    }
+
     function audioRunning() {
         audio.running = true;
         stats.audio = 'running';
-        prompt.hidden = true;
+        // On a touch screen the prompt says how the game starts, and stays until A is tapped.
+        if (!document.body.classList.contains('touch')) prompt.hidden = true;
     }
 
     // The first click, tap or key: browsers let sound start only then.
@@ -287,6 +348,7 @@
     function closeAudio() {
         audio.open = false;
         audio.running = false;
+        audio.suspended = false;
         if (audio.node) {
             audio.node.disconnect();
             if (audio.node.port) audio.node.port.onmessage = null;
@@ -369,10 +431,13 @@
             if (state === 'running') Module._WebPressKey(RAW.F1);
         });
         touch.addEventListener('contextmenu', (event) => event.preventDefault());
+        document.getElementById('button-a').addEventListener('pointerdown', () => {
+            prompt.hidden = true;
+        });
         const showTouch = () => {
             touch.hidden = false;
             document.body.classList.add('touch');
-            prompt.textContent = 'Tap to play';
+            prompt.textContent = 'Tap A to play';
         };
         if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) showTouch();
         window.addEventListener('touchstart', showTouch, {passive: true, once: true});
@@ -401,6 +466,7 @@
     // explanation: after a failure, one plain line naming what failed (the file, the sound, ...).
     function ended(status, explanation) {
         stats.status = status;
+        framesPause();
         closeAudio();
         prompt.hidden = true;
         if (state === 'failed') return;
@@ -448,6 +514,7 @@
 
     window.VelmoraPage = {
         openWindow, setTitle, showCursor, outputSize, present, frameStarted, toggleFullscreen, offerFile, sleepUntil,
+        dueNow, waitingForEvents,
         openAudio, closeAudio, touchHolds, clockStart, displaySetting, debug, ended, noStorage, userDataSaved, stats,
     };
     // A new window size (or full screen) places the picture again.
@@ -496,14 +563,113 @@
         },
         onAbort: failWith,
     };
-    const script = document.createElement('script');
-    script.src = 'velmora.js';
-    script.async = true;
-    script.addEventListener('error', () => fail('Velmora could not load', 'The game\'s program (velmora.js) ' +
-                                                'could not be fetched from the site.'));
     // What the visit plays (the player's game, or a recording: runs.js) is settled before the game loads.
     const settled = window.VelmoraRuns ? VelmoraRuns.prepare(window.Module) : Promise.resolve(true);
     settled.then((start) => {
-        if (start) document.body.append(script);
+        if (!start) return;
+        if (window.VelmoraFiles && typeof DecompressionStream === 'function') {
+            loadPacked(window.VelmoraFiles);
+        } else {
+            runProgram('velmora.js');
+        }
     }, failWith);
+
+    function runProgram(source) {
+        const script = document.createElement('script');
+        script.src = source;
+        script.async = true;
+        script.addEventListener('error', () => loadFailed('js', 'the script could not be run'));
+        document.body.append(script);
+    }
+
+    // ---- The site's compressed files ---------------------------------------------------------
+
+    // The program, its WebAssembly and the data package come gzipped under names made from their
+    // content (files.js, made by the build, names them), and the page unpacks them itself: a server that
+    // compresses nothing still sends a small site, and a stale copy of one never meets a newer other.
+    // A browser without DecompressionStream is given the plain files instead.
+    function loadFailed(kind, why) {
+        const what = {
+            js: 'The game\'s program (velmora.js) could not be fetched from the site.',
+            wasm: 'The game\'s program (velmora.wasm) could not be loaded.',
+            data: 'The game\'s data (velmora.data) could not be fetched from the site.',
+        }[kind];
+        fail('Velmora could not load', [what, String(why && why.message || why)]);
+    }
+
+    // The bytes of a gzip stream unpacked. A server that marks .gz files as gzip-encoded has the browser
+    // unpack them already: those bytes, which lack gzip's mark, pass as they are.
+    function gunzipped(body) {
+        const reader = body.getReader();
+        return reader.read().then(({done, value}) => {
+            const again = new ReadableStream({
+                start(controller) {
+                    if (done) controller.close();
+                    else controller.enqueue(value);
+                },
+                pull(controller) {
+                    return reader.read().then((next) => {
+                        if (next.done) controller.close();
+                        else controller.enqueue(next.value);
+                    });
+                },
+                cancel(why) {
+                    return reader.cancel(why);
+                },
+            });
+            const packed = !done && value[0] === 0x1f && (value.length < 2 || value[1] === 0x8b);
+            return packed ? again.pipeThrough(new DecompressionStream('gzip')) : again;
+        });
+    }
+
+    function loadPacked(files) {
+        const kinds = ['js', 'wasm', 'data'];
+        const progress = {received: {}, total: {}};
+        const showProgress = () => {
+            let received = 0, total = 0;
+            for (const kind of kinds) {
+                received += progress.received[kind] || 0;
+                total += progress.total[kind] || 0;
+            }
+            if (total > 0) Module.setStatus(`(${Math.min(received, total)}/${total})`);
+        };
+        // A file as a stream of its unpacked bytes, counting the packed ones as they come.
+        const asked = (kind) => (window.VelmoraFetches && window.VelmoraFetches[kind]) || fetch(files[kind].packed);
+        const unpacked = (kind) => asked(kind).then((response) => {
+            if (!response.ok) throw new Error(`${files[kind].packed}: ${response.status} ${response.statusText}`);
+            progress.total[kind] = Number(response.headers.get('Content-Length')) || 0;
+            progress.received[kind] = 0;
+            const counted = new TransformStream({
+                transform(chunk, controller) {
+                    progress.received[kind] += chunk.byteLength;
+                    showProgress();
+                    controller.enqueue(chunk);
+                },
+            });
+            return gunzipped(response.body.pipeThrough(counted));
+        });
+        // The whole file, refused unless it unpacks to the size the build gave it.
+        const whole = (kind) => unpacked(kind).then((stream) => new Response(stream).arrayBuffer()).then((bytes) => {
+            if (bytes.byteLength !== files[kind].size) {
+                throw new Error(`${files[kind].packed} unpacks to ${bytes.byteLength} bytes, not ${files[kind].size}: ` +
+                                'the file is damaged');
+            }
+            return bytes;
+        });
+        // The WebAssembly compiles while it arrives.
+        const wasm = unpacked('wasm');
+        wasm.catch(() => {});  // told by instantiateWasm, once the program asks for it
+        Module.instantiateWasm = (imports, receive) => {
+            wasm.then((stream) => WebAssembly.instantiateStreaming(
+                new Response(stream, {headers: {'Content-Type': 'application/wasm'}}), imports))
+                .then((result) => receive(result.instance, result.module), (why) => loadFailed('wasm', why));
+            return {};
+        };
+        const program = whole('js').catch((why) => { throw ['js', why]; });
+        const data = whole('data').catch((why) => { throw ['data', why]; });
+        Promise.all([program, data]).then(([text, bytes]) => {
+            Module.getPreloadedPackage = () => bytes;
+            runProgram(URL.createObjectURL(new Blob([text], {type: 'text/javascript'})));
+        }, ([kind, why]) => loadFailed(kind, why));
+    }
 })();
