@@ -4,8 +4,8 @@ plays the same script; the page's download of the last run is a recording the na
 the pictures the page showed, and the page watches it again when it is chosen; bad links are told
 plainly and change nothing; ?daily starts with the day's clock.
 
-Every picture the page shows while watching is caught as it is painted (a CRC-32 of the canvas, taken
-by a wrapper put around the page's present before the page's own scripts run), so "frame for frame"
+Every picture the page is handed while watching is caught (a CRC-32 of it, taken by a wrapper put
+around the page's present before the page's own scripts run), so "frame for frame"
 is every frame, not a sample.
 """
 import base64
@@ -28,8 +28,11 @@ FOLDER = "/game/user_data"
 SCRIPT = "clock 12\n# Record.dat at the start: 05000000\n45\n1 z\n1\n1 z\n100\n40 right\n30 down left\n20\n"
 SCRIPT_FRAMES = 45 + 1 + 1 + 1 + 100 + 40 + 30 + 20
 
-# Wraps VelmoraPage.present as soon as page.js sets it: after each new frame, the canvas's CRC-32 (of
-# its RGBA bytes, every other pixel of a 640x480 canvas) goes to window.velmoraShown.
+# Wraps VelmoraPage.present as soon as page.js sets it: after each new frame, the CRC-32 of the picture
+# the page was handed to paint (its RGBA bytes, every other pixel of a 640x480 picture) goes to
+# window.velmoraShown. The picture is read where the game left it, not from the canvas: the page paints
+# the newest picture once a screen refresh, so a frame's picture may reach the canvas after the next
+# frame has begun, or never, when two frames run in one refresh.
 CATCH_FRAMES = """
 (() => {
     const table = new Int32Array(256);
@@ -40,23 +43,25 @@ CATCH_FRAMES = """
     }
     window.velmoraShown = [];
     let page;
+    let last = null;
     Object.defineProperty(window, 'VelmoraPage', {configurable: true, get: () => page, set: (value) => {
         page = value;
         const present = value.present;
         value.present = function (pointer, width, height, newFrame, area) {
             present.apply(this, arguments);
-            if (!newFrame) return;
-            const canvas = document.getElementById('screen');
-            const step = canvas.width / 320;
-            const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-            let crc = -1;
-            for (let y = 0; y < 240; ++y) {
-                for (let x = 0; x < 320; ++x) {
-                    const at = 4 * step * (y * canvas.width + x);
-                    for (let i = 0; i < 4; ++i) crc = table[(crc ^ data[at + i]) & 255] ^ (crc >>> 8);
+            if (pointer) {
+                const step = width / 320;
+                const data = new Uint8Array(window.Module.HEAPU8.buffer, pointer, width * height * 4);
+                let crc = -1;
+                for (let y = 0; y < 240; ++y) {
+                    for (let x = 0; x < 320; ++x) {
+                        const at = 4 * step * (y * width + x);
+                        for (let i = 0; i < 4; ++i) crc = table[(crc ^ data[at + i]) & 255] ^ (crc >>> 8);
+                    }
                 }
+                last = (crc ^ -1) >>> 0;
             }
-            window.velmoraShown.push((crc ^ -1) >>> 0);
+            if (newFrame) window.velmoraShown.push(last);
         };
     }});
 })();
