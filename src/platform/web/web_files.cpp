@@ -5,11 +5,13 @@
 // is kept in the store as user_data/Setting.ini and put in the packaged one's place at the next visit.
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <string>
+#include <vector>
 
 #include "platform/device.h"
+#include "platform/host/host.h"
 #include "platform/port/recorder.h"
 #include "platform/web/web_device.h"
 
@@ -54,17 +56,23 @@ namespace {
 constexpr const char* SETTING = "/game/Setting.ini";
 constexpr const char* KEPT_SETTING = "/game/user_data/Setting.ini";
 
+// Setting.ini is one short line; a copy of more than this is no copy of it.
+constexpr size_t SETTING_BOUND = 64 * 1024;
+
+// Copies a file whole, written safely; nothing when there is none to copy. (Our own calls rather than
+// std::filesystem, which would bring the C++ library's locales into the page's program: 160 KB.)
 void CopyOver(const char* from, const char* to) {
-    std::error_code error;
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (HostReadFile(from, SETTING_BOUND, &bytes, &why) != HOST_OPEN_OK) return;
+    HostSafeWriteFile(to, bytes.data(), bytes.size(), &why);
 }
 
 }  // namespace
 
 bool WebUserDataMount() {
     if (MountUserData() == 0) return false;
-    std::error_code error;
-    if (std::filesystem::is_regular_file(KEPT_SETTING, error)) CopyOver(KEPT_SETTING, SETTING);
+    CopyOver(KEPT_SETTING, SETTING);
     return true;
 }
 
