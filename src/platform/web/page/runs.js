@@ -313,6 +313,11 @@
               text-decoration: none; }
       #runs input { position: absolute; width: 1px; height: 1px; opacity: 0; }
       body.touch #runs { bottom: auto; top: max(2.2em, env(safe-area-inset-top)); }
+      /* The page's first prompt clear of the bar: a row above it, or below it where the bar is at the top. */
+      body:not(.touch):has(#runs) #prompt { bottom: calc(max(0.6em, env(safe-area-inset-bottom)) + 3.2em); }
+      @media (orientation: portrait) {
+        body.touch:has(#runs) #prompt { top: calc(max(2.2em, env(safe-area-inset-top)) + 5.6em); }
+      }
       #runs-status { align-self: center; color: #d8c9a8; }
       #watching { position: fixed; left: 50%; transform: translateX(-50%); top: calc(max(0.6em, env(safe-area-inset-top)) + 2.4em);
               padding: 0.35em 1em; background: rgba(0, 0, 0, 0.78); border: 1px solid #6b5538; border-radius: 4px;
