@@ -72,11 +72,27 @@ fresh
 cp -r "$top/build/game/icon" "$work/game/"
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb=$!
-until [ -s "$work/display" ]; do sleep 0.1; done
+# Waits, up to 30 s, for a condition (a command) to hold; says what it waited for when it does not.
+wait_for() {
+  local what="$1"
+  shift
+  for _ in $(seq 300); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  echo "docs.sh: waited 30 s in vain for $what" >&2
+  kill "${game:-}" "$xvfb" 2>/dev/null || true
+  exit 1
+}
+wait_for "Xvfb's display number" test -s "$work/display"
 export DISPLAY=":$(head -n 1 "$work/display")"
 (cd "$work/game" && SDL_AUDIODRIVER=dummy VELMORA_NO_MESSAGE_BOX=1 "$top/build/game/velmora" --fullscreen) &
 game=$!
-until xdotool search --name '^Velmora$' >/dev/null 2>&1; do sleep 0.1; done
+wait_for "the game's window" sh -c "xdotool search --name '^Velmora$' >/dev/null 2>&1"
+# The screen as it stands now, twice in a row the same: the options screen is open (no frame runs).
+still() { import -window root rgb:- | cksum >"$work/a" && import -window root rgb:- | cksum >"$work/b" && cmp -s "$work/a" "$work/b"; }
+# The keys are held and spaced by time: what is played only decides which moment of the stage the
+# picture stands over, and the picture is taken once the options screen stands still.
 tap() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep "${2:-0.1}"; }
 sleep 1
 tap z 0.5
@@ -85,7 +101,7 @@ tap F1
 tap Down
 tap z
 for _ in 1 2 3 4; do tap Down; done
-sleep 0.5
+wait_for "the options screen to stand still" still
 import -window root "$top/docs/options.png"
 kill "$game" "$xvfb"
 wait "$game" "$xvfb" 2>/dev/null || true
