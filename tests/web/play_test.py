@@ -244,7 +244,10 @@ class PlayInTheBrowser(browser.PageTest):
             const pad = {connected: true, mapping: 'standard', id: 'test pad', index: 0, axes: [0, 0, 0, 0],
                          buttons: Array.from({length: 17},
                                              (_, i) => ({pressed: i === held, value: i === held ? 1 : 0}))};
-            navigator.getGamepads = () => VelmoraPage.stats.frameStarts < until ? [null, pad] : [];""",
+            navigator.getGamepads = () => VelmoraPage.stats.frameStarts < until ? [null, pad] : [];
+            const event = new Event('gamepadconnected');
+            event.gamepad = pad;
+            window.dispatchEvent(event);""",
                                    button, until)
         browser.wait_frames(self.driver, until + 1, "the game pad's walk")
 

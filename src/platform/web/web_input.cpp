@@ -16,8 +16,10 @@ EM_JS(int, PageTouchHolds, (int key), { return VelmoraPage.touchHolds(key) ? 1 :
 // clang-format off
 // The index-th connected game pad: axes 0 and 1 into axes[0..1], the pressed buttons as bits (bit i
 // for button i, the first 32). Answers 0 without one, 1 for a pad of unknown layout, 2 for one in the
-// standard layout. A page that may not read game pads (a frame forbidding it) reads none.
+// standard layout. A page that may not read game pads (a frame forbidding it) reads none. Until the
+// browser has told of a pad (its gamepadconnected, or the watch below finding one), none is asked for.
 EM_JS(int, PageGamepad, (int index, double* axes, int* buttons), {
+    if (!Module.velmoraPadWatch || !Module.velmoraPadWatch.seen) return 0;
     let pads = [];
     try {
         pads = navigator.getGamepads ? navigator.getGamepads() : [];
@@ -45,7 +47,7 @@ EM_JS(int, PageGamepad, (int index, double* axes, int* buttons), {
 // for buttons.
 EM_JS(void, PageWatchGamepads, (), {
     if (Module.velmoraPadWatch) return;
-    const watch = Module.velmoraPadWatch = {last: "", running: false};
+    const watch = Module.velmoraPadWatch = {last: "", running: false, seen: false};
     const signature = () => {
         let pads = [];
         try {
@@ -71,15 +73,18 @@ EM_JS(void, PageWatchGamepads, (), {
             watch.running = false;
             return;
         }
+        watch.seen = true;
         requestAnimationFrame(look);
     };
     const start = () => {
+        watch.seen = true;
         if (watch.running) return;
         watch.running = true;
         requestAnimationFrame(look);
     };
     window.addEventListener("gamepadconnected", start);
-    start();
+    watch.running = true;
+    requestAnimationFrame(look);
 });
 // clang-format on
 

@@ -1,25 +1,39 @@
 // Velmora's sound output on the browser's audio thread. It only plays what the page sends: blocks of
-// mixed sound, asked for a little ahead so the queue never runs dry. When it does run dry (the page
-// was busy), the gap is silent and the page is asked again.
-const BLOCK = 512;          // frames asked for at a time
-const KEEP_AHEAD = 3 * BLOCK;  // frames queued or asked for, about 30 ms at 48 kHz
+// mixed sound. The page sends them when the game's frames have run, once a screen refresh, enough to
+// last past the next one; so this thread says nothing while that keeps up. It speaks only when its
+// queue runs low (the page is busy, or the game waits for an event rather than a refresh): then it asks
+// for a block, telling the page how far it has played, so that the page's reckoning stays true. When
+// the queue runs dry all the same, the gap is silent.
+// Frames queued or asked for, below which it asks: 21 ms (page.js reckons with the same), a block at a
+// time, half of that.
+const LOW = Math.ceil(sampleRate * 0.021);
+const BLOCK = Math.ceil(LOW / 2);
 
 class VelmoraOutput extends AudioWorkletProcessor {
     constructor() {
         super();
-        this.blocks = [];  // [left, right] pairs of Float32Array
-        this.offset = 0;   // frames of the first block already played
-        this.queued = 0;   // frames in the queue, not yet played
-        this.asked = 0;    // frames asked for and not yet come
+        this.blocks = [];   // [left, right] pairs of Float32Array
+        this.offset = 0;    // frames of the first block already played
+        this.queued = 0;    // frames in the queue, not yet played
+        this.asked = 0;     // frames asked for and not yet come
+        this.played = 0;    // frames taken from the queue in all
+        this.started = false;
+        // A block: the left channel's frames, then the right's.
         this.port.onmessage = (event) => {
-            const [left, right] = event.data;
-            this.asked = Math.max(0, this.asked - left.length);
-            this.blocks.push([left, right]);
-            this.queued += left.length;
+            const block = event.data;
+            const frames = block.length >> 1;
+            this.asked = Math.max(0, this.asked - frames);
+            this.blocks.push([block.subarray(0, frames), block.subarray(frames)]);
+            this.queued += frames;
         };
     }
 
     process(inputs, outputs) {
+        if (!this.started) {
+            // Where the output's clock stood when playing began: the page reckons from it.
+            this.started = true;
+            this.port.postMessage({ask: 0, played: 0, frame: currentFrame});
+        }
         const out = outputs[0];
         const left = out[0];
         const right = out.length > 1 ? out[1] : null;
@@ -37,8 +51,9 @@ class VelmoraOutput extends AudioWorkletProcessor {
             }
         }
         this.queued -= done;
-        while (this.queued + this.asked < KEEP_AHEAD) {
-            this.port.postMessage(BLOCK);
+        this.played += done;
+        if (this.queued + this.asked < LOW) {
+            this.port.postMessage({ask: BLOCK, played: this.played, frame: currentFrame + left.length});
             this.asked += BLOCK;
         }
         return true;

@@ -9,6 +9,8 @@
     const RAW = {SPACE: 2, LEFT: 6, RIGHT: 7, UP: 8, DOWN: 9, X: 33, Z: 35, F1: 46};
     // Rate at which the mixer's time runs on while no sound can be heard yet.
     const UNHEARD_RATE = 8000;
+    // The rate of the game's sound output.
+    const GAME_SOUND_RATE = 22050;
     const DEBUG_LINES_KEPT = 12;
 
     const canvas = document.getElementById('screen');
@@ -33,7 +35,8 @@
         audio: 'none',           // none, waiting (for the first click or key), running, unavailable
         audioRate: 0,            // the output's sample rate
         audioFrames: 0,          // sound frames the output has taken
-        audioPeak: 0,            // the loudest sample since the tests last cleared it
+        audioAsks: 0,            // times the output's queue ran low and it asked for more
+        audioPeak: null,         // the loudest sample since the tests last set it to 0 (null: not kept)
         audioCapture: null,      // set to [] to keep every block of the left channel from then on
         userDataSaves: 0,        // writes of user_data/ to IndexedDB finished
         status: null,            // how the game ended
@@ -73,19 +76,25 @@
 
     let unheardSince = null;
 
-    // The window's size in device pixels: the port layer places the picture in it.
+    // The window's size in device pixels: the port layer places the picture in it. Asked every frame,
+    // so kept until the window's next resize (which a new zoom or full screen is too).
+    let windowSize = null;
     function outputSize() {
+        if (windowSize) return windowSize;
         const ratio = window.devicePixelRatio || 1;
-        return [Math.round(window.innerWidth * ratio), Math.round(window.innerHeight * ratio)];
+        windowSize = [Math.round(window.innerWidth * ratio), Math.round(window.innerHeight * ratio)];
+        return windowSize;
     }
 
     // The canvas over the place the port layer chose, given in device pixels.
-    let placed = '';
+    const placed = [0, 0, 0, 0, 0];  // x, y, w, h and the pixel ratio it was placed with
     function place([x, y, w, h]) {
         const ratio = window.devicePixelRatio || 1;
-        const box = `${x / ratio}px ${y / ratio}px ${w / ratio}px ${h / ratio}px`;
-        if (box === placed || w <= 0 || h <= 0) return;
-        placed = box;
+        if (w <= 0 || h <= 0 || (placed[0] === x && placed[1] === y && placed[2] === w && placed[3] === h &&
+                                 placed[4] === ratio)) {
+            return;
+        }
+        placed.splice(0, 5, x, y, w, h, ratio);
         Object.assign(canvas.style, {position: 'absolute', left: `${x / ratio}px`, top: `${y / ratio}px`,
                                      width: `${w / ratio}px`, height: `${h / ratio}px`});
     }
@@ -159,6 +168,9 @@
         refreshAt: null,  // the time of the refresh whose frames run now; null between refreshes
         waiting: null,    // {due, turn, resolve}: the game's wait for a refresh
         picture: null,    // {pointer, width, height}: the newest picture, painted when the game waits
+        image: null,      // {buffer, pointer, data}: the ImageData over the picture last painted
+        lastRefresh: null,  // the time of the refresh before
+        interval: 1000 / 60,  // between the last two refreshes, in milliseconds
     };
 
     function paintNewest() {
@@ -169,8 +181,15 @@
             canvas.width = newest.width;
             canvas.height = newest.height;
         }
-        const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, newest.pointer, newest.width * newest.height * 4);
-        context.putImageData(new ImageData(bytes, newest.width, newest.height), 0, 0);
+        // The picture's place in the game's memory stays while the memory does not grow.
+        let image = pacer.image;
+        if (!image || image.buffer !== Module.HEAPU8.buffer || image.pointer !== newest.pointer ||
+            image.data.width !== newest.width || image.data.height !== newest.height) {
+            const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, newest.pointer, newest.width * newest.height * 4);
+            image = pacer.image = {buffer: Module.HEAPU8.buffer, pointer: newest.pointer,
+                                   data: new ImageData(bytes, newest.width, newest.height)};
+        }
+        context.putImageData(image.data, 0, 0);
         shownFrame = true;
         stats.paints += 1;
     }
@@ -178,6 +197,7 @@
     // The game stops running frames for now: the newest picture goes on the canvas, once.
     function framesPause() {
         paintNewest();
+        if (pacer.refreshAt !== null && audio.node) queueMicrotask(keepSoundAhead);  // once the game has stopped
         pacer.refreshAt = null;
     }
 
@@ -189,6 +209,8 @@
             return;
         }
         pacer.waiting = null;
+        if (pacer.lastRefresh !== null) pacer.interval = time - pacer.lastRefresh;
+        pacer.lastRefresh = time;
         pacer.refreshAt = time;
         stats.refreshes += 1;
         waiting.resolve(time - waiting.due > MOST_BEHIND_MS || waiting.turn ? Math.max(time, waiting.due)
@@ -219,19 +241,51 @@
 
     const audio = {open: false, context: null, running: false};
 
+    // Blocks for the mixed sound, one for each length asked, used again and again: a message copies
+    // its block (a new block for every message would keep the garbage collector busy).
+    const soundBlocks = new Map();
+
+    // The next frames of mixed sound, the left channel's then the right's (or silence), in a block of
+    // soundBlocks.
     function render(frames) {
+        let block = soundBlocks.get(frames);
+        if (!block) soundBlocks.set(frames, block = new Float32Array(2 * frames));
         const pointer = audio.context ? Module._WebAudioRender(frames, audio.context.sampleRate) : 0;
-        if (!pointer) return [new Float32Array(frames), new Float32Array(frames)];
+        if (!pointer) return block.fill(0);
         const at = pointer >> 2;
-        const heap = Module.HEAPF32;
-        const left = heap.slice(at, at + frames);
-        const right = heap.slice(at + frames, at + 2 * frames);
-        let peak = stats.audioPeak;
-        for (let i = 0; i < frames; ++i) peak = Math.max(peak, Math.abs(left[i]), Math.abs(right[i]));
-        stats.audioPeak = peak;
+        block.set(Module.HEAPF32.subarray(at, at + 2 * frames));
+        if (stats.audioPeak !== null) {
+            let peak = stats.audioPeak;
+            for (let i = 0; i < block.length; ++i) peak = Math.max(peak, Math.abs(block[i]));
+            stats.audioPeak = peak;
+        }
         stats.audioFrames += frames;
-        if (stats.audioCapture) stats.audioCapture.push(left.slice());
-        return [left, right];
+        if (stats.audioCapture) stats.audioCapture.push(block.slice(0, frames));
+        return block;
+    }
+
+    // The worklet's output is kept ahead by the page: once the game's frames of a screen refresh have
+    // run, the sound they made is mixed and sent, enough to last past the next refresh. One message a
+    // refresh, and the new sounds leave at once, rather than when the output next asks.
+    const SOUND_MARGIN_MS = 8;
+    const OUTPUT_LOW_MS = 21;  // audio.js asks for more below this
+
+    function sendSound(frames) {
+        const block = render(frames);
+        audio.node.port.postMessage(block);
+        audio.sent += frames;
+    }
+
+    function keepSoundAhead() {
+        if (!audio.node || !audio.node.port || !audio.running || audio.suspended) return;
+        const rate = audio.context.sampleRate;
+        // Frames played so far, reckoned from the output's last word and its clock since.
+        const now = Math.round(audio.context.currentTime * rate);
+        const known = audio.reckoning;
+        const played = known ? Math.min(audio.sent, known.played + Math.max(0, now - known.frame)) : 0;
+        const ahead = OUTPUT_LOW_MS + Math.min(Math.max(pacer.interval, 4), 50) + SOUND_MARGIN_MS;
+        const wanted = Math.ceil(ahead * rate / 1000) - (audio.sent - played);
+        if (wanted >= 128) sendSound(Math.ceil(wanted / 128) * 128);
     }
 
     // Until sound can be heard, the mixer's time runs on with the game's, unheard.
@@ -252,9 +306,9 @@
         const node = ctx.createScriptProcessor(1024, 0, 2);
         node.onaudioprocess = (event) => {
             const out = event.outputBuffer;
-            const [left, right] = render(out.length);
-            out.copyToChannel(left, 0);
-            out.copyToChannel(right, 1);
+            const block = render(out.length);
+            out.copyToChannel(block.subarray(0, out.length), 0);
+            out.copyToChannel(block.subarray(out.length), 1);
         };
         node.connect(ctx.destination);
         audio.node = node;
@@ -265,10 +319,16 @@
             if (audio.context !== ctx) return;  // closed meanwhile
             const node = new AudioWorkletNode(ctx, 'velmora-output',
                                               {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
+            // The output asks only when its queue runs low, and says how far it has played.
             node.port.onmessage = (event) => {
-                const block = render(event.data);
-                node.port.postMessage(block, [block[0].buffer, block[1].buffer]);
+                const {ask, played, frame} = event.data;
+                audio.reckoning = {played, frame};
+                if (ask <= 0) return;
+                stats.audioAsks += 1;
+                sendSound(ask);
             };
+            audio.sent = 0;
+            audio.reckoning = null;
             node.connect(ctx.destination);
             audio.node = node;
         });
@@ -305,12 +365,18 @@
             return;
         }
         const Context = window.AudioContext || window.webkitAudioContext;
+        // The game's own output is 22,050 frames a second: mixed at that rate, the page does half the
+        // work of 44.1 or 48 kHz, and the browser brings it to the device's rate on its audio thread.
         let ctx;
         try {
-            ctx = new Context({latencyHint: 'interactive'});
-        } catch (error) {
-            soundUnavailable(error);
-            return;
+            ctx = new Context({latencyHint: 'interactive', sampleRate: GAME_SOUND_RATE});
+        } catch (notThatRate) {
+            try {
+                ctx = new Context({latencyHint: 'interactive'});
+            } catch (error) {
+                soundUnavailable(error);
+                return;
+            }
         }
         audio.context = ctx;
         stats.audioRate = ctx.sampleRate;
@@ -519,6 +585,7 @@
     };
     // A new window size (or full screen) places the picture again.
     window.addEventListener('resize', () => {
+        windowSize = null;
         if (state === 'running') Module._WebWindowResized();
     });
 
