@@ -1,9 +1,10 @@
 # The browser build, configured with Emscripten by scripts/web.sh. Included by the top-level
 # CMakeLists.txt after the game, the memory device and the replay tool are defined. It makes:
-#   site/        the page: index.html, page.js, audio.js, favicon.png, and velmora.js, velmora.wasm and
-#                velmora.data (the game with the browser device, and its packaged data), each of those
-#                three also gzipped under a name from its content, and files.js naming them; for installing
-#                and playing offline, manifest.webmanifest, its icons, offline.js and service-worker.js
+#   site/        the page: index.html, velmora-page.js (runs.js and page.js), audio.js, favicon.png, and
+#                velmora.js, velmora.wasm and velmora.data (the game with the browser device, and its
+#                packaged data), those four also gzipped under names from their content, which index.html
+#                gives; for installing and playing offline, manifest.webmanifest, its icons, offline.js
+#                and service-worker.js
 #   velmora-replay.js (+ .wasm)   the replay tool for Node, on the real file system
 # The data comes from the generator built for this machine (VELMORA_HOST_BIN), as in the native build.
 include_guard(GLOBAL)
@@ -60,22 +61,27 @@ target_link_options(velmora_page PRIVATE
 add_dependencies(velmora_page velmora_web_data)
 # Relinked when the data changes, since the data package is made at the link.
 set_property(TARGET velmora_page APPEND PROPERTY LINK_DEPENDS ${VELMORA_WEB_DATA_STAMP})
-# The program, its WebAssembly and the data package gzipped under names made from their content, and
-# files.js naming them (see web_pack.cmake).
+# The page's script (runs.js and page.js as one), the program, its WebAssembly and the data package
+# gzipped under names made from their content, and index.html naming them (see web_pack.cmake): made
+# again when the program is linked or the page's sources change.
 find_program(VELMORA_ZOPFLI zopfli)
-add_custom_command(TARGET velmora_page POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -DSITE=${VELMORA_SITE_DIR} -DZOPFLI=${VELMORA_ZOPFLI}
+find_program(VELMORA_TERSER terser)
+set(VELMORA_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/src/platform/web/page)
+add_custom_command(
+  OUTPUT ${VELMORA_SITE_DIR}/index.html ${VELMORA_SITE_DIR}/velmora-page.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${VELMORA_SITE_DIR} -DPAGE=${VELMORA_WEB_PAGE_DIR}
+          -DWORK=${CMAKE_BINARY_DIR}/web_pack -DZOPFLI=${VELMORA_ZOPFLI} -DTERSER=${VELMORA_TERSER}
           -P ${PROJECT_SOURCE_DIR}/cmake/web_pack.cmake
-  COMMENT "Compressing the site's big files"
+  DEPENDS velmora_page ${VELMORA_WEB_PAGE_DIR}/index.html ${VELMORA_WEB_PAGE_DIR}/page.js
+          ${VELMORA_WEB_PAGE_DIR}/runs.js ${PROJECT_SOURCE_DIR}/cmake/web_pack.cmake
+          ${PROJECT_SOURCE_DIR}/cmake/web_write.cmake
+  COMMENT "Compressing the site's script and big files"
   VERBATIM)
+add_custom_target(velmora_web_pack ALL DEPENDS ${VELMORA_SITE_DIR}/index.html)
 
-# The page's own files.
-foreach(file index.html page.js audio.js)
-  configure_file(${PROJECT_SOURCE_DIR}/src/platform/web/page/${file} ${VELMORA_SITE_DIR}/${file} COPYONLY)
-endforeach()
-# Runs kept and shared (runs.js); installing and playing offline: the manifest, the worker's installer,
+# The page's own files beside; installing and playing offline: the manifest, the worker's installer,
 # and the worker itself, written last, from whatever the site folder then holds (web_offline.cmake).
-foreach(file manifest.webmanifest offline.js runs.js)
+foreach(file audio.js manifest.webmanifest offline.js)
   configure_file(${PROJECT_SOURCE_DIR}/src/platform/web/page/${file} ${VELMORA_SITE_DIR}/${file} COPYONLY)
 endforeach()
 add_custom_target(velmora_web_offline ALL
@@ -85,7 +91,7 @@ add_custom_target(velmora_web_offline ALL
   COMMENT "Writing the site's service worker"
   VERBATIM)
 # Every other target that writes into the site comes first.
-add_dependencies(velmora_web_offline velmora_page velmora_web_data)
+add_dependencies(velmora_web_offline velmora_page velmora_web_data velmora_web_pack)
 
 # The replay tool for Node: the memory device, real files through Node, the exit status passed on.
 # Node's fetch cannot read a local file, so the WebAssembly is read and compiled at once instead.

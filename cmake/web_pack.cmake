@@ -1,47 +1,107 @@
-# The site's big files compressed, for servers that compress nothing (run with cmake -P after the page's
-# link, from web.cmake):
-#   cmake -DSITE=build-web/site [-DZOPFLI=/usr/bin/zopfli] -P web_pack.cmake
-# velmora.js, velmora.wasm and velmora.data are each gzipped (by zopfli when given, whose gzip streams
-# are about 6 % smaller than gzip -9's; else by CMake's own) into a file named by its content,
-# velmora.<first 12 hex digits of its SHA-256>.<js|wasm|data>.gz, so a browser or a cache never pairs a
-# stale copy with the rest of a new build. The names go into files.js, the one place that says which
-# files make the site (page.js reads it; so may a worker that keeps the site). The plain files stay for
-# browsers that cannot decompress. Copies from earlier builds are removed.
-if(NOT IS_DIRECTORY "${SITE}")
-  message(FATAL_ERROR "web_pack.cmake: SITE must name the built site")
+# The site's page and its big files compressed, for servers that compress nothing (run with cmake -P
+# once the page's program is linked, and whenever the page's own sources change; from web.cmake):
+#   cmake -DSITE=build-web/site -DPAGE=src/platform/web/page -DWORK=DIR [-DZOPFLI=/usr/bin/zopfli]
+#         [-DTERSER=/usr/bin/terser] -P web_pack.cmake
+# The page's script is velmora-page.js: runs.js then page.js, one file. It and the program velmora.js
+# are minified by terser when given (their names and spaces; what they do is the same), then they,
+# velmora.wasm and velmora.data are each gzipped (by zopfli when given, whose gzip streams are about 6 %
+# smaller than gzip -9's; else by CMake's own) into a file named by its content,
+# velmora.<first 12 hex digits of its SHA-256>.<page.js|js|wasm|data>.gz, so a browser or a cache never
+# pairs a stale copy with the rest of a new build; one already there is not made again. The names go
+# into index.html, written here from PAGE/index.html: the one place that says which files make the
+# site, read by the page as it arrives, so that it asks for them all at once. The plain velmora.js,
+# .wasm and .data stay as the link made them, for browsers that cannot decompress (they are given the
+# minified velmora-page.js too). Copies from earlier builds are removed. WORK holds what is made on
+# the way.
+cmake_minimum_required(VERSION 3.20)
+if(NOT IS_DIRECTORY "${SITE}" OR NOT EXISTS "${PAGE}/index.html" OR NOT WORK)
+  message(FATAL_ERROR "web_pack.cmake: SITE must name the built site, PAGE the page's sources and WORK a folder")
 endif()
+file(MAKE_DIRECTORY "${WORK}")
 
-file(GLOB stale "${SITE}/velmora.*.gz")
-if(stale)
-  file(REMOVE ${stale})
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/web_write.cmake")
+
+# terser, from Debian, finds its own modules in /usr/share/nodejs.
+function(minify from to)
+  if(NOT TERSER)
+    file(READ "${from}" text)
+    velmora_write_site_file("${to}" "${text}")
+    return()
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env NODE_PATH=/usr/share/nodejs
+                          "${TERSER}" "${from}" --ecma 2020 --compress --mangle -o "${to}.part"
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "web_pack.cmake: ${TERSER} could not minify ${from}")
+  endif()
+  file(READ "${to}.part" text)
+  file(REMOVE "${to}.part")
+  velmora_write_site_file("${to}" "${text}")
+endfunction()
+
+file(READ "${PAGE}/runs.js" runs_text)
+file(READ "${PAGE}/page.js" page_text)
+velmora_write_site_file("${WORK}/velmora-page.js" "${runs_text}\n${page_text}")
+minify("${WORK}/velmora-page.js" "${SITE}/velmora-page.js")
+minify("${SITE}/velmora.js" "${WORK}/velmora.js")
 
 set(entries "")
-foreach(kind js wasm data)
-  set(plain "${SITE}/velmora.${kind}")
+set(kept "")
+foreach(kind page js wasm data)
+  if(kind STREQUAL "page")
+    set(plain_name "velmora-page.js")
+    set(suffix "page.js")
+  else()
+    set(plain_name "velmora.${kind}")
+    set(suffix "${kind}")
+  endif()
+  set(plain "${SITE}/${plain_name}")
+  if(kind STREQUAL "js")
+    set(plain "${WORK}/velmora.js")  # minified
+  endif()
   if(NOT EXISTS "${plain}")
     message(FATAL_ERROR "web_pack.cmake: ${plain} is missing")
   endif()
   file(SHA256 "${plain}" digest)
   string(SUBSTRING "${digest}" 0 12 digest)
-  set(name "velmora.${digest}.${kind}.gz")
-  # Written beside under a temporary name, then renamed: a half-written file never has the real one.
-  if(ZOPFLI)
-    execute_process(COMMAND "${ZOPFLI}" -c "${plain}" OUTPUT_FILE "${SITE}/${name}.part" RESULT_VARIABLE failed)
-    if(failed)
-      message(FATAL_ERROR "web_pack.cmake: ${ZOPFLI} could not compress ${plain}")
+  set(name "velmora.${digest}.${suffix}.gz")
+  list(APPEND kept "${name}")
+  if(NOT EXISTS "${SITE}/${name}")
+    if(ZOPFLI)
+      execute_process(COMMAND "${ZOPFLI}" -c "${plain}" OUTPUT_FILE "${SITE}/${name}.part" RESULT_VARIABLE failed)
+      if(failed)
+        message(FATAL_ERROR "web_pack.cmake: ${ZOPFLI} could not compress ${plain}")
+      endif()
+    else()
+      file(ARCHIVE_CREATE OUTPUT "${SITE}/${name}.part" PATHS "${plain}" FORMAT raw COMPRESSION GZip
+           COMPRESSION_LEVEL 9)
     endif()
-  else()
-    file(ARCHIVE_CREATE OUTPUT "${SITE}/${name}.part" PATHS "${plain}" FORMAT raw COMPRESSION GZip
-         COMPRESSION_LEVEL 9)
+    file(RENAME "${SITE}/${name}.part" "${SITE}/${name}")
   endif()
-  file(RENAME "${SITE}/${name}.part" "${SITE}/${name}")
   file(SIZE "${plain}" size)
-  string(APPEND entries "    ${kind}: {packed: '${name}', plain: 'velmora.${kind}', size: ${size}},\n")
+  string(APPEND entries "      ${kind}: {packed: '${name}', plain: '${plain_name}', size: ${size}},\n")
 endforeach()
 
-set(text "// Made by the build (cmake/web_pack.cmake): the site's big files, each gzipped under a name made
-// from its content, and its plain name for browsers without DecompressionStream. size: the plain bytes.
-self.VelmoraFiles = {\n${entries}};\n")
-file(WRITE "${SITE}/files.js.part" "${text}")
-file(RENAME "${SITE}/files.js.part" "${SITE}/files.js")
+file(GLOB packed RELATIVE "${SITE}" "${SITE}/velmora.*.gz")
+foreach(name IN LISTS packed)
+  if(NOT name IN_LIST kept)
+    file(REMOVE "${SITE}/${name}")
+  endif()
+endforeach()
+file(REMOVE "${SITE}/files.js" "${SITE}/page.js" "${SITE}/runs.js")  # an older build's
+
+set(marker "<!-- The site's files: written here by the build. -->")
+file(READ "${PAGE}/index.html" html)
+string(FIND "${html}" "${marker}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "web_pack.cmake: ${PAGE}/index.html lacks the line ${marker}")
+endif()
+set(table "<script>
+  // Written by the build (cmake/web_pack.cmake): the page's script and the game's big files, each
+  // gzipped under a name made from its content, and its plain name for browsers without
+  // DecompressionStream. size: the plain bytes.
+  self.VelmoraFiles = {
+${entries}  };
+</script>")
+string(REPLACE "${marker}" "${table}" html "${html}")
+velmora_write_site_file("${SITE}/index.html" "${html}")

@@ -25,7 +25,7 @@ case "${1:-native}" in
       xvfb xauth x11-utils xdotool openbox imagemagick sox python3 python3-pil
     ) ;;
   web)
-    packages=(build-essential cmake emscripten nodejs python3 zopfli)
+    packages=(build-essential cmake emscripten nodejs python3 terser zopfli)
     recommends=(--no-install-recommends) ;;
   browser-tests)
     packages=(chromium chromium-driver python3-selenium)

@@ -33,9 +33,9 @@ cmake --build "$top/build-web" -j"$jobs"
 
 site="$top/build-web/site"
 echo "== Site: $site"
-(cd "$site" && for f in index.html page.js audio.js favicon.png files.js velmora.js velmora.wasm velmora.data \
+(cd "$site" && for f in index.html velmora-page.js audio.js favicon.png velmora.js velmora.wasm velmora.data \
     velmora.*.gz; do
-  printf '  %-28s %8d bytes, %8d gzipped\n' "$f" "$(stat -c %s "$f")" "$(gzip -9c "$f" | wc -c)"
+  printf '  %-32s %8d bytes, %8d gzipped\n' "$f" "$(stat -c %s "$f")" "$(gzip -9c "$f" | wc -c)"
 done)
 [ "$build_only" -eq 1 ] && exit 0
 

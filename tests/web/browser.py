@@ -81,10 +81,11 @@ class Site:
 
 
 def packed_names():
-    """The compressed files of the built site as files.js names them: {"js": ..., "wasm": ..., "data": ...}."""
-    text = (SITE / "files.js").read_text()
+    """The compressed files of the built site as its index.html names them: {"page": ..., "js": ...,
+    "wasm": ..., "data": ...}."""
+    text = (SITE / "index.html").read_text(encoding="utf-8")
     names = dict(re.findall(r"(\w+): \{packed: '([^']+)'", text))
-    assert set(names) == {"js", "wasm", "data"}, f"files.js names {sorted(names)}"
+    assert set(names) == {"page", "js", "wasm", "data"}, f"index.html names {sorted(names)}"
     return names
 
 
@@ -131,9 +132,11 @@ class PageTest(unittest.TestCase):
 
 
 def stats(driver, *names):
-    """The page's figures (VelmoraPage.stats), one value or a tuple."""
-    values = driver.execute_script(
-        "return arguments[0].map(name => VelmoraPage.stats[name]);", list(names))
+    """The page's figures (VelmoraPage.stats), one value or a tuple; once the page's script has run
+    (it comes compressed, after the page itself)."""
+    values = wait_for(lambda: driver.execute_script("""
+        if (!window.VelmoraPage) return null;
+        return [arguments[0].map(name => VelmoraPage.stats[name])];""", list(names)), "the page's script to run")[0]
     return values[0] if len(names) == 1 else tuple(values)
 
 

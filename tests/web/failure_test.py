@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Start-up failures in a real browser show their text on the page, never a blank canvas: a browser
 without WebAssembly, a site whose data package is missing, and a data package that lacks one of the
-game's files; the same for the compressed files the page unpacks itself (missing, damaged, cut short). A browser without Web Audio is no failure: the game goes on silent and the page says so,
+game's files; the same for the compressed files the page unpacks itself (missing, damaged, cut short,
+the page's own script among them). A browser without Web Audio is no failure: the game goes on silent and the page says so,
 as the desktop game does without a sound card.
 """
 import shutil
@@ -17,7 +18,7 @@ class FailuresInWords(browser.PageTest):
     def setUpClass(cls):
         # Broken copies of the site, beside a whole one, served from one folder.
         cls.work = Path(tempfile.mkdtemp(prefix="velmora-broken-sites-"))
-        for name in ("whole", "no-data", "no-file", "no-packed-data", "damaged-data", "short-wasm"):
+        for name in ("whole", "no-data", "no-file", "no-packed-data", "damaged-data", "short-wasm", "short-page"):
             shutil.copytree(browser.SITE, cls.work / name)
         (cls.work / "no-data" / "velmora.data").unlink()
         packed = browser.packed_names()
@@ -28,6 +29,8 @@ class FailuresInWords(browser.PageTest):
         data.write_bytes(bytes(damaged))
         wasm = cls.work / "short-wasm" / packed["wasm"]
         wasm.write_bytes(wasm.read_bytes()[:len(wasm.read_bytes()) // 3])
+        page = cls.work / "short-page" / packed["page"]
+        page.write_bytes(page.read_bytes()[:len(page.read_bytes()) // 3])
         script = cls.work / "no-file" / "velmora.js"
         text = script.read_text(encoding="utf-8")
         assert "/game/bmp/文字.bmp" in text, "the data package no longer names the letters' picture"
@@ -74,6 +77,7 @@ class FailuresInWords(browser.PageTest):
             ("the compressed data missing", "no-packed-data", None, ["could not load", "velmora.data", "404"]),
             ("the compressed data damaged", "damaged-data", None, ["could not load", "velmora.data"]),
             ("the compressed program cut short", "short-wasm", None, ["could not load", "velmora.wasm"]),
+            ("the page's compressed script cut short", "short-page", None, ["could not load", "velmora-page.js"]),
         ]
         for name, folder, before_page, words in cases:
             with self.subTest(name):

@@ -652,9 +652,9 @@
     // ---- The site's compressed files ---------------------------------------------------------
 
     // The program, its WebAssembly and the data package come gzipped under names made from their
-    // content (files.js, made by the build, names them), and the page unpacks them itself: a server that
-    // compresses nothing still sends a small site, and a stale copy of one never meets a newer other.
-    // A browser without DecompressionStream is given the plain files instead.
+    // content (index.html, as the build writes it, names them), and the page unpacks them itself: a
+    // server that compresses nothing still sends a small site, and a stale copy of one never meets a
+    // newer other. A browser without DecompressionStream is given the plain files instead.
     function loadFailed(kind, why) {
         const what = {
             js: 'The game\'s program (velmora.js) could not be fetched from the site.',
