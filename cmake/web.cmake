@@ -9,10 +9,10 @@
 # The data comes from the generator built for this machine (VELMORA_HOST_BIN), as in the native build.
 include_guard(GLOBAL)
 
-set(VELMORA_HOST_BIN "" CACHE PATH "Folder of the velmora-datagen built for this machine")
-if(NOT EXISTS "${VELMORA_HOST_BIN}/velmora-datagen")
-  message(FATAL_ERROR "web.cmake: VELMORA_HOST_BIN must name the folder of a native velmora-datagen "
-                      "(scripts/web.sh builds one)")
+set(VELMORA_HOST_BIN "" CACHE PATH "Folder of the velmora-datagen and velmora-sitepack built for this machine")
+if(NOT EXISTS "${VELMORA_HOST_BIN}/velmora-datagen" OR NOT EXISTS "${VELMORA_HOST_BIN}/velmora-sitepack")
+  message(FATAL_ERROR "web.cmake: VELMORA_HOST_BIN must name the folder of a native velmora-datagen and "
+                      "velmora-sitepack (scripts/web.sh builds them)")
 endif()
 
 set(VELMORA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
@@ -62,8 +62,8 @@ add_dependencies(velmora_page velmora_web_data)
 # Relinked when the data changes, since the data package is made at the link.
 set_property(TARGET velmora_page APPEND PROPERTY LINK_DEPENDS ${VELMORA_WEB_DATA_STAMP})
 # The page's script (runs.js and page.js as one), the program, its WebAssembly and the data package
-# gzipped under names made from their content, and index.html naming them (see web_pack.cmake): made
-# again when the program is linked or the page's sources change.
+# (packed first by velmora-sitepack) gzipped under names made from their content, and index.html naming
+# them (see web_pack.cmake): made again when the program is linked or the page's sources change.
 find_program(VELMORA_ZOPFLI zopfli)
 find_program(VELMORA_TERSER terser)
 set(VELMORA_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/src/platform/web/page)
@@ -71,8 +71,10 @@ add_custom_command(
   OUTPUT ${VELMORA_SITE_DIR}/index.html ${VELMORA_SITE_DIR}/velmora-page.js
   COMMAND ${CMAKE_COMMAND} -DSITE=${VELMORA_SITE_DIR} -DPAGE=${VELMORA_WEB_PAGE_DIR}
           -DWORK=${CMAKE_BINARY_DIR}/web_pack -DZOPFLI=${VELMORA_ZOPFLI} -DTERSER=${VELMORA_TERSER}
+          -DSITEPACK=${VELMORA_HOST_BIN}/velmora-sitepack -DDATA=${VELMORA_WEB_DATA_DIR}
           -P ${PROJECT_SOURCE_DIR}/cmake/web_pack.cmake
-  DEPENDS velmora_page ${VELMORA_WEB_PAGE_DIR}/index.html ${VELMORA_WEB_PAGE_DIR}/page.js
+  DEPENDS velmora_page ${VELMORA_HOST_BIN}/velmora-sitepack ${VELMORA_WEB_PAGE_DIR}/index.html
+          ${VELMORA_WEB_PAGE_DIR}/page.js
           ${VELMORA_WEB_PAGE_DIR}/runs.js ${PROJECT_SOURCE_DIR}/cmake/web_pack.cmake
           ${PROJECT_SOURCE_DIR}/cmake/web_write.cmake
   COMMENT "Compressing the site's script and big files"
@@ -115,7 +117,7 @@ if(EXISTS "${VELMORA_HOST_BIN}/velmora-replay")
     "VELMORA_DATA=${VELMORA_WEB_DATA_DIR}"
     "VELMORA_SITE=${VELMORA_SITE_DIR}"
     "VELMORA_E2E_DIR=${PROJECT_SOURCE_DIR}/tests/e2e")
-  foreach(name replay play record failure paced touch options offline runs)
+  foreach(name replay play record failure paced touch options offline runs packed_data)
     add_test(NAME web.${name} COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/${name}_test.py)
     set_tests_properties(web.${name} PROPERTIES ENVIRONMENT "${VELMORA_WEB_TEST_ENV}" TIMEOUT 300 LABELS web)
   endforeach()

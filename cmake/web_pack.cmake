@@ -1,7 +1,7 @@
 # The site's page and its big files compressed, for servers that compress nothing (run with cmake -P
 # once the page's program is linked, and whenever the page's own sources change; from web.cmake):
-#   cmake -DSITE=build-web/site -DPAGE=src/platform/web/page -DWORK=DIR [-DZOPFLI=/usr/bin/zopfli]
-#         [-DTERSER=/usr/bin/terser] -P web_pack.cmake
+#   cmake -DSITE=build-web/site -DPAGE=src/platform/web/page -DWORK=DIR -DSITEPACK=host/velmora-sitepack
+#         -DDATA=build-web/data [-DZOPFLI=/usr/bin/zopfli] [-DTERSER=/usr/bin/terser] -P web_pack.cmake
 # The page's script is velmora-page.js: runs.js then page.js, one file. It and the program velmora.js
 # are minified by terser when given (their names and spaces; what they do is the same), then they,
 # velmora.wasm and velmora.data are each gzipped (by zopfli when given, whose gzip streams are about 6 %
@@ -13,9 +13,14 @@
 # .wasm and .data stay as the link made them, for browsers that cannot decompress (they are given the
 # minified velmora-page.js too). Copies from earlier builds are removed. WORK holds what is made on
 # the way.
+# The data package is first packed by velmora-sitepack (SITEPACK, from DATA, the folder it was made of)
+# so that it gzips smaller: its entry says so (form: 'vpk1', which the page restores) and gives the
+# plain package's SHA-256, which the page checks the restored bytes against.
 cmake_minimum_required(VERSION 3.20)
-if(NOT IS_DIRECTORY "${SITE}" OR NOT EXISTS "${PAGE}/index.html" OR NOT WORK)
-  message(FATAL_ERROR "web_pack.cmake: SITE must name the built site, PAGE the page's sources and WORK a folder")
+if(NOT IS_DIRECTORY "${SITE}" OR NOT EXISTS "${PAGE}/index.html" OR NOT WORK OR NOT EXISTS "${SITEPACK}"
+   OR NOT IS_DIRECTORY "${DATA}")
+  message(FATAL_ERROR "web_pack.cmake: SITE must name the built site, PAGE the page's sources, WORK a "
+                      "folder, SITEPACK the data packer and DATA the data folder")
 endif()
 file(MAKE_DIRECTORY "${WORK}")
 
@@ -62,24 +67,35 @@ foreach(kind page js wasm data)
   if(NOT EXISTS "${plain}")
     message(FATAL_ERROR "web_pack.cmake: ${plain} is missing")
   endif()
-  file(SHA256 "${plain}" digest)
+  set(source "${plain}")
+  set(form "")
+  if(kind STREQUAL "data")
+    set(source "${WORK}/velmora.data.vpk")
+    execute_process(COMMAND "${SITEPACK}" "${plain}" "${DATA}" "${source}" RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "web_pack.cmake: ${SITEPACK} could not pack ${plain}")
+    endif()
+    file(SHA256 "${plain}" whole)
+    set(form ", form: 'vpk1', sha256: '${whole}'")
+  endif()
+  file(SHA256 "${source}" digest)
   string(SUBSTRING "${digest}" 0 12 digest)
   set(name "velmora.${digest}.${suffix}.gz")
   list(APPEND kept "${name}")
   if(NOT EXISTS "${SITE}/${name}")
     if(ZOPFLI)
-      execute_process(COMMAND "${ZOPFLI}" -c "${plain}" OUTPUT_FILE "${SITE}/${name}.part" RESULT_VARIABLE failed)
+      execute_process(COMMAND "${ZOPFLI}" -c "${source}" OUTPUT_FILE "${SITE}/${name}.part" RESULT_VARIABLE failed)
       if(failed)
-        message(FATAL_ERROR "web_pack.cmake: ${ZOPFLI} could not compress ${plain}")
+        message(FATAL_ERROR "web_pack.cmake: ${ZOPFLI} could not compress ${source}")
       endif()
     else()
-      file(ARCHIVE_CREATE OUTPUT "${SITE}/${name}.part" PATHS "${plain}" FORMAT raw COMPRESSION GZip
+      file(ARCHIVE_CREATE OUTPUT "${SITE}/${name}.part" PATHS "${source}" FORMAT raw COMPRESSION GZip
            COMPRESSION_LEVEL 9)
     endif()
     file(RENAME "${SITE}/${name}.part" "${SITE}/${name}")
   endif()
   file(SIZE "${plain}" size)
-  string(APPEND entries "      ${kind}: {packed: '${name}', plain: '${plain_name}', size: ${size}},\n")
+  string(APPEND entries "      ${kind}: {packed: '${name}', plain: '${plain_name}', size: ${size}${form}},\n")
 endforeach()
 
 file(GLOB packed RELATIVE "${SITE}" "${SITE}/velmora.*.gz")
@@ -99,7 +115,8 @@ endif()
 set(table "<script>
   // Written by the build (cmake/web_pack.cmake): the page's script and the game's big files, each
   // gzipped under a name made from its content, and its plain name for browsers without
-  // DecompressionStream. size: the plain bytes.
+  // DecompressionStream. size: the plain bytes; form: how the gzipped bytes were packed before (see
+  // page.js), sha256: the plain bytes' digest.
   self.VelmoraFiles = {
 ${entries}  };
 </script>")

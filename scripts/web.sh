@@ -3,7 +3,8 @@
 #   scripts/web.sh               builds build-web/site/, then serves it on http://127.0.0.1:8085/
 #   scripts/web.sh --build-only  only builds (the site, and build-web/velmora-replay.js for Node)
 # VELMORA_WEB_PORT chooses another port. VELMORA_HOST_BIN may name a folder holding an already built
-# native velmora-datagen (scripts/test.sh passes build/bin); otherwise it is built in build-web/host.
+# native velmora-datagen and velmora-sitepack (scripts/test.sh passes build/bin); otherwise they are built
+# in build-web/host.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build_only=0
@@ -19,10 +20,10 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 host_bin="${VELMORA_HOST_BIN:-}"
 if [ -z "$host_bin" ]; then
-  echo "== The data generator, for this machine"
+  echo "== The data generator and the data packer, for this machine"
   cmake -S "$top" -B "$top/build-web/host" -DCMAKE_BUILD_TYPE=Release -DVELMORA_SDL=OFF \
     -DVELMORA_TESTS=OFF >/dev/null
-  cmake --build "$top/build-web/host" --target velmora-datagen -j"$jobs"
+  cmake --build "$top/build-web/host" --target velmora-datagen velmora-sitepack -j"$jobs"
   host_bin="$top/build-web/host/bin"
 fi
 

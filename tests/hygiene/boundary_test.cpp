@@ -80,7 +80,7 @@ int Layer(const std::string& folder) {
         {"actors"},
         {"flow"},
         {"shell"},
-        {"replay", "datagen"},  // tools/
+        {"replay", "datagen", "sitepack"},  // tools/
     };
     for (size_t i = 0; i < layers.size(); ++i) {
         if (std::find(layers[i].begin(), layers[i].end(), folder) != layers[i].end()) {

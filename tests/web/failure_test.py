@@ -2,10 +2,13 @@
 """Start-up failures in a real browser show their text on the page, never a blank canvas: a browser
 without WebAssembly, a site whose data package is missing, and a data package that lacks one of the
 game's files; the same for the compressed files the page unpacks itself (missing, damaged, cut short,
-the page's own script among them). A browser without Web Audio is no failure: the game goes on silent and the page says so,
+the page's own script among them, a packed data package with a bad header or bytes other than the
+build's). A browser without Web Audio is no failure: the game goes on silent and the page says so,
 as the desktop game does without a sound card.
 """
+import gzip
 import shutil
+import struct
 import tempfile
 import unittest
 from pathlib import Path
@@ -18,7 +21,8 @@ class FailuresInWords(browser.PageTest):
     def setUpClass(cls):
         # Broken copies of the site, beside a whole one, served from one folder.
         cls.work = Path(tempfile.mkdtemp(prefix="velmora-broken-sites-"))
-        for name in ("whole", "no-data", "no-file", "no-packed-data", "damaged-data", "short-wasm", "short-page"):
+        for name in ("whole", "no-data", "no-file", "no-packed-data", "damaged-data", "short-wasm", "short-page",
+                     "misplaced-change", "altered-byte"):
             shutil.copytree(browser.SITE, cls.work / name)
         (cls.work / "no-data" / "velmora.data").unlink()
         packed = browser.packed_names()
@@ -27,6 +31,16 @@ class FailuresInWords(browser.PageTest):
         damaged = bytearray(data.read_bytes())
         damaged[len(damaged) // 2:len(damaged) // 2 + 64] = bytes(64)
         data.write_bytes(bytes(damaged))
+        # The packed form gzipped whole again, once with its first change placed past the end, once with
+        # one of its bytes other than the build's (a well-made form, of the right size).
+        form = bytearray(gzip.decompress((browser.SITE / packed["data"]).read_bytes()))
+        assert form[:4] == b"VPAK", "the site's data is not in its packed form"
+        misplaced = bytearray(form)
+        struct.pack_into("<I", misplaced, 20, 0xFFFFFFF0)
+        altered = bytearray(form)
+        altered[len(form) // 2] ^= 1
+        for folder, changed in (("misplaced-change", misplaced), ("altered-byte", altered)):
+            (cls.work / folder / packed["data"]).write_bytes(gzip.compress(bytes(changed), 9, mtime=0))
         wasm = cls.work / "short-wasm" / packed["wasm"]
         wasm.write_bytes(wasm.read_bytes()[:len(wasm.read_bytes()) // 3])
         page = cls.work / "short-page" / packed["page"]
@@ -78,6 +92,8 @@ class FailuresInWords(browser.PageTest):
             ("the compressed data damaged", "damaged-data", None, ["could not load", "velmora.data"]),
             ("the compressed program cut short", "short-wasm", None, ["could not load", "velmora.wasm"]),
             ("the page's compressed script cut short", "short-page", None, ["could not load", "velmora-page.js"]),
+            ("a packed change out of place", "misplaced-change", None, ["could not load", "out of place", "damaged"]),
+            ("a packed byte altered", "altered-byte", None, ["could not load", "other bytes", "damaged"]),
         ]
         for name, folder, before_page, words in cases:
             with self.subTest(name):

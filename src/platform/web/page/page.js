@@ -689,6 +689,75 @@
         });
     }
 
+    // The data package as the build packs it before gzipping (form 'vpk1', tools/sitepack/sitepack.h):
+    // a header (the mark "VPAK", the version 1, the plain size, the number of changes, then each change's
+    // kind, offset and length in the plain bytes, in order) and the plain bytes with each change made: a
+    // sound's samples as differences (kind 1), a symmetric table as its upper triangle (kind 2). The
+    // plain bytes again; every offset and length is checked against both sizes first.
+    function restored(packed, entry) {
+        const damaged = (why) => new Error(`${entry.packed} ${why}: the file is damaged`);
+        if (entry.form !== 'vpk1') throw damaged(`is of an unknown form (${entry.form})`);
+        const from = new Uint8Array(packed);
+        const view = new DataView(packed);
+        const word = (at) => view.getUint32(at, true);
+        if (from.length < 16 || String.fromCharCode(...from.subarray(0, 4)) !== 'VPAK' || word(4) !== 1) {
+            throw damaged('has no packed header');
+        }
+        const size = word(8), count = word(12);
+        if (size !== entry.size) throw damaged(`says ${size} bytes, not ${entry.size}`);
+        if (count > (from.length - 16) / 12) throw damaged('has its changes cut short');
+        const plain = new Uint8Array(size);
+        let at = 0, read = 16 + 12 * count;  // in the plain bytes, in the packed ones
+        const copy = (length) => {
+            if (length > from.length - read) throw damaged('is cut short');
+            plain.set(from.subarray(read, read + length), at);
+            at += length;
+            read += length;
+        };
+        for (let i = 0; i < count; ++i) {
+            const kind = word(16 + 12 * i), offset = word(20 + 12 * i), length = word(24 + 12 * i);
+            if (offset < at || length > size - offset) throw damaged(`has change ${i + 1} out of place`);
+            copy(offset - at);
+            if (kind === 1) {
+                const start = at;
+                copy(length);
+                for (let k = start + 1; k < at; ++k) plain[k] = (plain[k] + plain[k - 1]) & 255;
+            } else if (kind === 2) {
+                const side = Math.round(Math.sqrt(length));
+                if (length === 0 || side * side !== length) throw damaged(`has change ${i + 1} not square`);
+                if (side * (side + 1) / 2 > from.length - read) throw damaged('is cut short');
+                for (let a = 0; a < side; ++a) {
+                    for (let b = a; b < side; ++b) {
+                        plain[at + a * side + b] = plain[at + b * side + a] = from[read++];
+                    }
+                }
+                at += length;
+            } else {
+                throw damaged(`has change ${i + 1} of an unknown kind`);
+            }
+        }
+        copy(size - at);
+        if (read !== from.length) throw damaged('is longer than its header says');
+        return plain.buffer;
+    }
+
+    // A file's unpacked bytes as the build made them, or an error saying it is damaged: restored when
+    // packed, of the size index.html gives, and (where the browser can tell) of its SHA-256.
+    function checkedFile(bytes, entry) {
+        if (entry.form) bytes = restored(bytes, entry);
+        if (bytes.byteLength !== entry.size) {
+            throw new Error(`${entry.packed} unpacks to ${bytes.byteLength} bytes, not ${entry.size}: ` +
+                            'the file is damaged');
+        }
+        if (!entry.sha256 || !(window.crypto && crypto.subtle)) return Promise.resolve(bytes);
+        return crypto.subtle.digest('SHA-256', bytes).then((digest) => {
+            const hex = Array.from(new Uint8Array(digest), (byte) => byte.toString(16).padStart(2, '0')).join('');
+            if (hex !== entry.sha256) throw new Error(`${entry.packed} unpacks to other bytes: the file is damaged`);
+            return bytes;
+        });
+    }
+    VelmoraPage.checkedFile = checkedFile;  // for the tests: the same steps on bytes they give
+
     function loadPacked(files) {
         const kinds = ['js', 'wasm', 'data'];
         const progress = {received: {}, total: {}};
@@ -715,14 +784,9 @@
             });
             return gunzipped(response.body.pipeThrough(counted));
         });
-        // The whole file, refused unless it unpacks to the size the build gave it.
-        const whole = (kind) => unpacked(kind).then((stream) => new Response(stream).arrayBuffer()).then((bytes) => {
-            if (bytes.byteLength !== files[kind].size) {
-                throw new Error(`${files[kind].packed} unpacks to ${bytes.byteLength} bytes, not ${files[kind].size}: ` +
-                                'the file is damaged');
-            }
-            return bytes;
-        });
+        // The whole file, refused unless it unpacks to the bytes the build gave it.
+        const whole = (kind) => unpacked(kind).then((stream) => new Response(stream).arrayBuffer())
+            .then((bytes) => checkedFile(bytes, files[kind]));
         // The WebAssembly compiles while it arrives.
         const wasm = unpacked('wasm');
         wasm.catch(() => {});  // told by instantiateWasm, once the program asks for it
