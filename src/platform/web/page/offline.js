@@ -1,6 +1,7 @@
 // Installs the site's service worker (service-worker.js), which keeps the site for playing offline.
-// Only where the browser allows one (a secure page: https, or this machine); after the page has loaded,
-// so that it does not compete with the game's own first download.
+// Only where the browser allows one (a secure page: https, or this machine); once the game has shown
+// its first frame (the page's script says so with the event velmora-shown), so that the worker's own
+// copying does not compete with the game's first download, and a site that cannot start is not kept.
 'use strict';
 
 (function () {
@@ -10,6 +11,6 @@
             console.log('Velmora cannot be kept for playing offline here: ' + error);
         });
     };
-    if (document.readyState === 'complete') register();
-    else window.addEventListener('load', register, {once: true});
+    if (window.VelmoraPage && VelmoraPage.stats.frames > 0) register();
+    else window.addEventListener('velmora-shown', register, {once: true});
 })();

@@ -109,8 +109,11 @@
         }
         if (newFrame) {
             const now = performance.now();
-            if (stats.frames === 0) stats.firstFrameAt = now;
             stats.frames += 1;
+            if (stats.frames === 1) {
+                stats.firstFrameAt = now;
+                window.dispatchEvent(new Event('velmora-shown'));  // offline.js keeps the site from now
+            }
             passUnheardTime(now);
         }
     }
