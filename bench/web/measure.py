@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Figures of the browser build: the site's download size, what a first visit fetches from a server that
-compresses nothing and how soon it shows a frame over a slow link, the page's start in headless
+compresses nothing (until its first frame, and until the site is kept for offline play) and how soon
+it shows a frame over a slow link, the page's start in headless
 Chromium, the gaps between frame starts and the page's main-thread time on the title and in play,
 a play frame's cost in WebAssembly against the native build on the same replay, and the length of a
 run's link for one, five and thirty minutes of play. Measurements, not
@@ -108,14 +109,126 @@ def first_visit(runs):
         site.close()
 
 
+class CountingServer:
+    """The site served by Python's http.server in this process, counting every byte it writes (headers
+    included) by the path asked for: what a first visit costs, the service worker's own fetches with it."""
+
+    def __init__(self, folder):
+        import functools
+        import http.server
+        import threading
+        sent = self.sent = {}
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                              ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
+                              ".js": "text/javascript"}
+
+            def setup(self):
+                super().setup()
+                raw, handler = self.wfile, self
+
+                class Counted:
+                    def write(self, data):
+                        sent[handler.path] = sent.get(handler.path, 0) + len(data)
+                        return raw.write(data)
+
+                    def __getattr__(self, name):
+                        return getattr(raw, name)
+                self.wfile = Counted()
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                                      functools.partial(Handler, directory=str(folder)))
+        self.address = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def first_visit_kept(runs):
+    """A first visit as above (on the loopback), counted by the server itself: the bytes sent until the
+    first frame shows, and until the service worker has copied the site and taken the page over (its
+    installation done), which is the whole cost of a first visit."""
+    print(f"== A first visit counted by the server, until the site is kept for offline play, {runs} runs "
+          f"(load {load()})")
+    shown, kept = [], []
+    for _ in range(runs):
+        server = CountingServer(SITE)
+        driver = browser.start_browser()
+        try:
+            driver.get(server.address)
+            browser.wait_for(lambda: browser.stats(driver, "frames") >= 1, "the first frame", 60)
+            shown.append(sum(server.sent.values()))
+            browser.wait_for(lambda: driver.execute_script("return !!navigator.serviceWorker.controller;"),
+                             "the service worker to take the page over", 60)
+            kept.append(sum(server.sent.values()))
+            counted = dict(server.sent)
+        finally:
+            browser.stop_browser(driver)
+            server.close()
+    print(f"  until the first frame: median {statistics.median(shown):,.0f} bytes; until kept: median "
+          f"{statistics.median(kept):,.0f} bytes")
+    print("  files: " + ", ".join(f"{name} {size:,}" for name, size in
+                                  sorted(counted.items(), key=lambda item: -item[1])))
+
+
+# A page that does nothing but wake at every screen refresh, painting a canvas of the game's size
+# about as often as the game's title does: what the browser itself costs a page paced by the display.
+FLOOR_PAGE = """<!doctype html><body style="margin:0;background:#000">
+<canvas id="c" width="320" height="240" style="width:960px;height:720px;image-rendering:pixelated"></canvas>
+<script>
+const context = document.getElementById('c').getContext('2d', {alpha: false});
+const image = context.createImageData(320, 240);
+let refreshes = 0;
+const refresh = () => {
+    if (++refreshes % 3 === 0) {
+        image.data[(refreshes * 4) % image.data.length] = refreshes & 255;
+        context.putImageData(image, 0, 0);
+    }
+    requestAnimationFrame(refresh);
+};
+requestAnimationFrame(refresh);
+</script>"""
+
+
+def floor(seconds):
+    """The main-thread time of FLOOR_PAGE, measured as pacing() measures the game's."""
+    with tempfile.TemporaryDirectory(prefix="velmora-floor-") as folder:
+        (Path(folder) / "index.html").write_text(FLOOR_PAGE)
+        site = browser.Site(folder)
+        driver = browser.start_browser()
+        try:
+            driver.execute_cdp_cmd("Performance.enable", {})
+            driver.get(site.address)
+            browser.wait_for(lambda: driver.execute_script("return document.readyState === 'complete';"),
+                             "the page")
+            before = driver.execute_cdp_cmd("Performance.getMetrics", {})
+            started = time.monotonic()
+            time.sleep(seconds)
+            wall = time.monotonic() - started
+            after = driver.execute_cdp_cmd("Performance.getMetrics", {})
+        finally:
+            browser.stop_browser(driver)
+            site.close()
+    busy = metric(after, "TaskDuration") - metric(before, "TaskDuration")
+    print(f"  for comparison, a blank page woken by every screen refresh, painting a 320x240 canvas at "
+          f"every third: main thread busy {100 * busy / wall:.1f} % of the time")
+
+
 def pacing(seconds):
-    """Frame start gaps on the title at rest and in play, and the page's main-thread time."""
+    """Frame start gaps on the title at rest and in play, and the page's main-thread time. The game
+    starts with one clock (?clock=1000), so that each run plays the same stage."""
     print(f"== Frame starts and processor time, {seconds} s each (load {load()})")
     site = browser.Site()
     driver = browser.start_browser()
     try:
         driver.execute_cdp_cmd("Performance.enable", {})
-        driver.get(site.address)
+        driver.get(site.address + "?clock=1000")
         browser.wait_for(lambda: browser.stats(driver, "frameStarts") >= 60, "the title", 30)
         for what in ("title at rest", "play, walking"):
             if what.startswith("play"):
@@ -149,6 +262,7 @@ def pacing(seconds):
     finally:
         browser.stop_browser(driver)
         site.close()
+    floor(seconds)
 
 
 def sound():
@@ -320,6 +434,7 @@ def main():
           f"{subprocess.run([browser.CHROMIUM, '--version'], capture_output=True, text=True).stdout.strip()}")
     site_size()
     first_visit(options.runs)
+    first_visit_kept(options.runs)
     page_start(options.runs)
     pacing(options.seconds)
     sound()

@@ -86,3 +86,6 @@ void PortWindowTitled(const char* title);
 // Provided by the platform core for the devices: mixes every playing buffer into `frames` stereo
 // frames of signed 16-bit samples at `rate` samples per second.
 void MixerRender(int16_t* out, int frames, int rate);
+// Whether no buffer plays, so that MixerRender would give only silence (and change nothing). The
+// browser device asks, between the game's frames, to send its output nothing while that lasts.
+bool MixerSilent();

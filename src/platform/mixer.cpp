@@ -96,6 +96,13 @@ void MixerGains(int32_t volume, int32_t pan, float* left, float* right) {
     *right = g * gain(std::min(0, pan));
 }
 
+bool MixerSilent() {
+    for (const SndBuffer* b = First; b != nullptr; b = b->next) {
+        if (b->playing && b->frames != 0) return false;
+    }
+    return true;
+}
+
 void SndStopAll() {
     DevAudioLock();
     for (SndBuffer* b = First; b != nullptr; b = b->next) b->playing = false;

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/device.h"
 #include "platform/headless/headless.h"
 #include "platform/port/volume.h"
 #include "platform/sound.h"
@@ -166,17 +167,21 @@ TEST_F(Mixer, RateConversionKeepsThePitch) {
 
 TEST_F(Mixer, OneShotStopsAtItsEndAndLoopsWrap) {
     SndBuffer* b = Mono16(Constant(5000, 100), 22050);
+    EXPECT_TRUE(MixerSilent()) << "nothing plays yet";
     SndPlay(b, false);
+    EXPECT_FALSE(MixerSilent());
     std::vector<int16_t> out = Mix(150, 22050);
     EXPECT_EQ(out[2 * 99], 5000);
     EXPECT_EQ(out[2 * 100], 0);
     EXPECT_EQ(out[2 * 149 + 1], 0);
+    EXPECT_TRUE(MixerSilent()) << "the one-shot has ended";
     out = Mix(50, 22050);
     EXPECT_EQ(out[0], 0) << "it stopped rather than waiting at its end";
 
     SndPlay(b, true);
     out = Mix(250, 22050);
     EXPECT_EQ(out[2 * 249], 5000);
+    EXPECT_FALSE(MixerSilent()) << "a loop plays on";
 
     // A new position plays from there; a position past the end is refused.
     SndStop(b);

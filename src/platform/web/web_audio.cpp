@@ -48,6 +48,9 @@ void DevAudioClose() {
 void DevAudioLock() {}
 void DevAudioUnlock() {}
 
+// Whether the mix is silence for now (nothing plays): the page then sends its output nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebAudioSilent() { return !Open || MixerSilent() ? 1 : 0; }
+
 extern "C" EMSCRIPTEN_KEEPALIVE float* WebAudioRender(int frames, int rate) {
     if (!Open || frames <= 0 || frames > MOST_FRAMES || rate <= 0) return nullptr;
     const size_t count = size_t(frames);

@@ -3,7 +3,9 @@
 // last past the next one; so this thread says nothing while that keeps up. It speaks only when its
 // queue runs low (the page is busy, or the game waits for an event rather than a refresh): then it asks
 // for a block, telling the page how far it has played, so that the page's reckoning stays true. When
-// the queue runs dry all the same, the gap is silent.
+// the queue runs dry all the same, the gap is silent. While the game plays nothing, the page says
+// "silence" and sends nothing: the queue is played out, then silence, without asking; the next block
+// ends it, and this thread then tells the page again how far it has played.
 // Frames queued or asked for, below which it asks: 21 ms (page.js reckons with the same), a block at a
 // time, half of that.
 const LOW = Math.ceil(sampleRate * 0.021);
@@ -18,8 +20,16 @@ class VelmoraOutput extends AudioWorkletProcessor {
         this.asked = 0;     // frames asked for and not yet come
         this.played = 0;    // frames taken from the queue in all
         this.started = false;
+        this.silence = false;  // told that nothing plays: a dry queue asks for nothing
+        this.report = false;   // to tell the page how far it has played, at the next turn
         // A block: the left channel's frames, then the right's.
         this.port.onmessage = (event) => {
+            if (event.data === 'silence') {
+                this.silence = true;
+                return;
+            }
+            if (this.silence) this.report = true;
+            this.silence = false;
             const block = event.data;
             const frames = block.length >> 1;
             this.asked = Math.max(0, this.asked - frames);
@@ -29,10 +39,12 @@ class VelmoraOutput extends AudioWorkletProcessor {
     }
 
     process(inputs, outputs) {
-        if (!this.started) {
-            // Where the output's clock stood when playing began: the page reckons from it.
+        if (!this.started || this.report) {
+            // Where the output's clock stood when playing began, or stands after a silence: the page
+            // reckons from it.
             this.started = true;
-            this.port.postMessage({ask: 0, played: 0, frame: currentFrame});
+            this.report = false;
+            this.port.postMessage({ask: 0, played: this.played, frame: currentFrame});
         }
         const out = outputs[0];
         const left = out[0];
@@ -52,7 +64,7 @@ class VelmoraOutput extends AudioWorkletProcessor {
         }
         this.queued -= done;
         this.played += done;
-        if (this.queued + this.asked < LOW) {
+        if (!this.silence && this.queued + this.asked < LOW) {
             this.port.postMessage({ask: BLOCK, played: this.played, frame: currentFrame + left.length});
             this.asked += BLOCK;
         }

@@ -34,13 +34,24 @@
         paints: 0,               // pictures put on the canvas
         audio: 'none',           // none, waiting (for the first click or key), running, unavailable
         audioRate: 0,            // the output's sample rate
-        audioFrames: 0,          // sound frames the output has taken
+        audioFrames: 0,          // sound frames the output has played (below)
         audioAsks: 0,            // times the output's queue ran low and it asked for more
         audioPeak: null,         // the loudest sample since the tests last set it to 0 (null: not kept)
         audioCapture: null,      // set to [] to keep every block of the left channel from then on
         userDataSaves: 0,        // writes of user_data/ to IndexedDB finished
         status: null,            // how the game ended
     };
+    // On the audio thread the output's own clock says how far it has played (it plays the silence
+    // by itself); on the page's own thread the blocks it was given count.
+    let framesGiven = 0;
+    Object.defineProperty(stats, 'audioFrames', {
+        enumerable: true,
+        get: () => {
+            if (!audio.node || !audio.node.port || audio.startFrame === undefined) return framesGiven;
+            return Math.max(0, Math.round(audio.context.currentTime * audio.context.sampleRate) - audio.startFrame);
+        },
+        set: (frames) => { framesGiven = frames; },
+    });
 
     // ---- Messages over the picture -------------------------------------------------------------
 
@@ -262,7 +273,7 @@
             for (let i = 0; i < block.length; ++i) peak = Math.max(peak, Math.abs(block[i]));
             stats.audioPeak = peak;
         }
-        stats.audioFrames += frames;
+        if (!audio.node || !audio.node.port) stats.audioFrames += frames;  // the page's own thread plays it
         if (stats.audioCapture) stats.audioCapture.push(block.slice(0, frames));
         return block;
     }
@@ -281,6 +292,14 @@
 
     function keepSoundAhead() {
         if (!audio.node || !audio.node.port || !audio.running || audio.suspended) return;
+        // While nothing plays, the output plays silence by itself once its queue is done, and is sent
+        // nothing (unless a measurement keeps every block).
+        if (!stats.audioCapture && Module._WebAudioSilent()) {
+            if (!audio.silent) audio.node.port.postMessage('silence');
+            audio.silent = true;
+            return;
+        }
+        audio.silent = false;
         const rate = audio.context.sampleRate;
         // Frames played so far, reckoned from the output's last word and its clock since.
         const now = Math.round(audio.context.currentTime * rate);
@@ -325,6 +344,7 @@
             // The output asks only when its queue runs low, and says how far it has played.
             node.port.onmessage = (event) => {
                 const {ask, played, frame} = event.data;
+                if (!audio.reckoning) audio.startFrame = frame;  // its first word: where it began
                 audio.reckoning = {played, frame};
                 if (ask <= 0) return;
                 stats.audioAsks += 1;
@@ -332,6 +352,8 @@
             };
             audio.sent = 0;
             audio.reckoning = null;
+            audio.startFrame = undefined;
+            audio.silent = false;
             node.connect(ctx.destination);
             audio.node = node;
         });
