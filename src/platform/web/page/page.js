@@ -348,7 +348,9 @@
                 audio.reckoning = {played, frame};
                 if (ask <= 0) return;
                 stats.audioAsks += 1;
-                sendSound(ask);
+                // An ask sent before the output heard that nothing plays is answered with that again.
+                if (audio.silent) node.port.postMessage('silence');
+                else sendSound(ask);
             };
             audio.sent = 0;
             audio.reckoning = null;
