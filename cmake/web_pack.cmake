@@ -115,8 +115,9 @@ endif()
 set(table "<script>
   // Written by the build (cmake/web_pack.cmake): the page's script and the game's big files, each
   // gzipped under a name made from its content, and its plain name for browsers without
-  // DecompressionStream. size: the plain bytes; form: how the gzipped bytes were packed before (see
-  // page.js), sha256: the plain bytes' digest.
+  // DecompressionStream. size: the bytes the gzipped copy gives (the scripts minified; the data once
+  // restored); form: how the data was packed before it was gzipped (see page.js); sha256: the data's
+  // digest.
   self.VelmoraFiles = {
 ${entries}  };
 </script>")
