@@ -124,6 +124,8 @@ class RunsKeptAndShared(browser.PageTest):
     def open(self, address):
         self.driver.get("about:blank")  # a new document, even where only the fragment differs
         self.driver.get(address)
+        # The bar comes with the page's script, which arrives after the page.
+        browser.wait_for(lambda: self.driver.find_elements("id", "runs"), "the page's runs bar")
 
     def stored(self):
         """Every file of user_data/ as IndexedDB holds it: {name: bytes as a list}."""
