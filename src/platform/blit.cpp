@@ -1,6 +1,7 @@
 // Fills and copies between 8-bit surfaces. Palette indices move unchanged. Nothing is clipped for the
 // caller: a rectangle that is empty, inverted or not wholly inside its surface fails the call, and
 // nothing is drawn.
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -44,6 +45,29 @@ void ViewSource(DispSurface* src, const Rect& rect, const uint8_t* destPixels, S
     view->pitch = int(w);
 }
 
+// A keyed row: each source pixel but index 0 replaces the one under it. Eight at a time, as one 64-bit
+// word, where the row allows: a byte's top bit says whether it is not 0 (its low seven bits plus 0x7f
+// reach 0x80 exactly when one is set, and no sum carries into the next byte), and that bit widened to
+// the whole byte chooses the source's byte or the destination's.
+void CopyKeyedRow(uint8_t* out, const uint8_t* in, int64_t w) {
+    constexpr uint64_t LOW7 = 0x7f7f7f7f7f7f7f7fULL;
+    int64_t x = 0;
+    for (; x + 8 <= w; x += 8) {
+        uint64_t from;
+        std::memcpy(&from, in + x, 8);
+        if (from == 0) continue;
+        uint64_t under;
+        std::memcpy(&under, out + x, 8);
+        const uint64_t set = ((((from & LOW7) + LOW7) | from) & ~LOW7) >> 7;
+        const uint64_t mask = set * 0xff;
+        under = (under & ~mask) | (from & mask);
+        std::memcpy(out + x, &under, 8);
+    }
+    for (; x < w; ++x) {
+        if (in[x] != 0) out[x] = in[x];
+    }
+}
+
 }  // namespace
 
 bool DispFill(DispSurface* dest, const Rect& rect, uint8_t index) {
@@ -67,12 +91,7 @@ bool DispCopy(DispSurface* dest, int dx, int dy, DispSurface* src, const Rect& s
     ViewSource(src, srcRect, DispPixels(dest), &view);
     const uint8_t* in = view.pixels;
     if (keyed && src->colorKey) {
-        for (int64_t y = 0; y < h; ++y, out += dest->pitch, in += view.pitch) {
-            for (int64_t x = 0; x < w; ++x) {
-                uint8_t v = in[x];
-                if (v != 0) out[x] = v;
-            }
-        }
+        for (int64_t y = 0; y < h; ++y, out += dest->pitch, in += view.pitch) CopyKeyedRow(out, in, w);
     } else {
         for (int64_t y = 0; y < h; ++y, out += dest->pitch, in += view.pitch) std::memcpy(out, in, size_t(w));
     }

@@ -117,6 +117,33 @@ TEST_F(Display, KeyedCopiesSkipIndexZeroOnlyWhenTheSourceHasItsKey) {
     }
 }
 
+// Rows long enough to be copied a word at a time, at offsets that do not line up with words: every
+// index but 0 lands, next to zeros and among runs of them, and the row's tail is copied too.
+TEST_F(Display, KeyedCopiesOfLongRowsKeepEveryIndexButZero) {
+    constexpr int W = 300, H = 3;
+    std::vector<uint8_t> source(size_t(W) * H);
+    for (size_t i = 0; i < source.size(); ++i) {
+        // Every value in turn, with a zero after each third and a run of twelve zeros now and then.
+        source[i] = (i % 4 == 3 || i % 97 < 12) ? 0 : uint8_t(i * 7 + 1);
+    }
+    DispSurface* src = Surface(W, H, 0, true);
+    Paint(src, source);
+    std::vector<uint8_t> under(size_t(W + 9) * H);
+    for (size_t i = 0; i < under.size(); ++i) under[i] = uint8_t(200 + i % 50);
+    DispSurface* dest = Surface(W + 9, H, 0);
+    Paint(dest, under);
+    // From column 5 of the source to column 3 of the destination, W - 7 wide: neither is word-aligned.
+    ASSERT_TRUE(DispCopy(dest, 3, 0, src, Rect{5, 0, W - 2, H}, true));
+    std::vector<uint8_t> want = under;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W - 7; ++x) {
+            const uint8_t v = source[size_t(y) * W + 5 + size_t(x)];
+            if (v != 0) want[size_t(y) * (W + 9) + 3 + size_t(x)] = v;
+        }
+    }
+    EXPECT_EQ(Pixels(dest), want);
+}
+
 TEST_F(Display, CopyOntoItselfReadsTheSourceAsItWas) {
     DispSurface* s = Surface(4, 1, 0);
     Paint(s, {1, 2, 3, 4});
