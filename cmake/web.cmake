@@ -36,14 +36,13 @@ add_custom_target(velmora_web_data DEPENDS ${VELMORA_WEB_DATA_STAMP})
 
 # The browser device, beside the SDL and memory devices.
 file(GLOB VELMORA_WEB_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/web/*.cpp)
-list(FILTER VELMORA_WEB_SOURCES EXCLUDE REGEX "/web_main\\.cpp$")
 add_library(velmora_web STATIC ${VELMORA_WEB_SOURCES})
 target_link_libraries(velmora_web PUBLIC velmora_port velmora_platform)
 
-# The page's program. The game's loop never returns to the browser by itself: ASYNCIFY lets the
-# device's waits (the frame pacer's, and the idle loop's) suspend it and give the page its turn. Only
-# direct calls lead to those waits, so indirect calls need no instrumenting.
-add_executable(velmora_page ${PROJECT_SOURCE_DIR}/src/platform/web/web_main.cpp)
+# The page's program. The device runs the game's loop a turn at a time (web_main.cpp), so nothing waits
+# on the page's thread; user_data/ is read from the browser's store before main (web_files.pre.js).
+set(VELMORA_WEB_PRE_JS ${PROJECT_SOURCE_DIR}/src/platform/web/web_files.pre.js)
+add_executable(velmora_page ${PROJECT_SOURCE_DIR}/src/web_main.cpp)
 target_link_libraries(velmora_page PRIVATE velmora_game velmora_web)
 set_target_properties(velmora_page PROPERTIES OUTPUT_NAME velmora RUNTIME_OUTPUT_DIRECTORY ${VELMORA_SITE_DIR})
 foreach(folder bmp wave data)
@@ -52,15 +51,14 @@ endforeach()
 list(APPEND VELMORA_WEB_PACKAGE "SHELL:--preload-file ${VELMORA_WEB_DATA_DIR}/Setting.ini@/game/Setting.ini")
 target_link_options(velmora_page PRIVATE
   -sENVIRONMENT=web
-  -sASYNCIFY=1
-  -sASYNCIFY_IGNORE_INDIRECT=1
+  "SHELL:--pre-js ${VELMORA_WEB_PRE_JS}"
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_RUNTIME_METHODS=[]
   -lidbfs.js
   ${VELMORA_WEB_PACKAGE})
 add_dependencies(velmora_page velmora_web_data)
 # Relinked when the data changes, since the data package is made at the link.
-set_property(TARGET velmora_page APPEND PROPERTY LINK_DEPENDS ${VELMORA_WEB_DATA_STAMP})
+set_property(TARGET velmora_page APPEND PROPERTY LINK_DEPENDS ${VELMORA_WEB_DATA_STAMP} ${VELMORA_WEB_PRE_JS})
 # The page's script (runs.js and page.js as one), the program, its WebAssembly and the data package
 # (packed first by velmora-sitepack) gzipped under names made from their content, and index.html naming
 # them (see web_pack.cmake): made again when the program is linked or the page's sources change.

@@ -1,9 +1,9 @@
 // The program around the game, one piece for every entry: the desktop's and Windows' main (src/main.cpp
-// through the SDL device's PlatformMain) and the browser's (src/platform/web/web_main.cpp). It reads the
+// through the SDL device's PlatformMain) and the browser's (src/web_main.cpp through the browser device's PageMain). It reads the
 // command line (--help, --version, --replay FILE), makes the folder that holds the game's data the
 // working directory, asks the flight recorder for the player's runs, and tells a failure in plain words.
-// The entries call the game's WinMain themselves, between the two calls (the browser's waits suspend
-// the whole chain of calls, which a call through a pointer would break).
+// The entries run the game themselves, between the two calls: the desktop's WinMain, the browser's
+// WinMain's steps a turn at a time (platform/entry.h).
 #pragma once
 #include <string>
 

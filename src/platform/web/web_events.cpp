@@ -1,8 +1,8 @@
 // The browser's events: each key-down (auto-repeat included) goes to the port layer as the raw key it
 // is, which decides what it means, and focus and visibility become the game being in front or not. Keys
-// that mean something never reach the page, so they never scroll it. The callbacks run while the game's
-// loop is suspended: they only note what happened and wake the loop, whose pump hands it to the layer
-// (there alone may the layer's work sleep, as a file write into the browser's store does).
+// that mean something never reach the page, so they never scroll it. The callbacks run between the turns of
+// the game's loop: they only note what happened (and wake a loop waiting for events), and the loop's
+// pump hands it to the layer, so that what a key does happens in the loop's order.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -17,14 +17,9 @@
 
 // clang-format off
 EM_JS(int, PageHasFocus, (), { return document.hasFocus() ? 1 : 0; });
-EM_JS(void, WakeWaitingLoop, (), {
-    if (Module.velmoraWake) Module.velmoraWake();
-});
-EM_ASYNC_JS(void, SleepUntilWoken, (), {
-    VelmoraPage.waitingForEvents();
-    await new Promise(resolve => { Module.velmoraWake = resolve; });
-    Module.velmoraWake = null;
-});
+// The loop returns to the page, to be run again once an event has come (PageWake).
+EM_JS(void, PageWaitForEvents, (), { VelmoraPage.waitForEvents(); });
+EM_JS(void, PageWake, (), { VelmoraPage.wake(); });
 // clang-format on
 
 namespace {
@@ -36,8 +31,8 @@ bool PageVisible = true;
 bool Listening = false;
 // Set at window creation: the first look at the queue tells the game whether the page is in front.
 bool FirstLook = false;
-// Events noted since the message loop last looked; a waiting loop sleeps until this moves.
-uint32_t Posted = 0;
+// The loop waits for an event: it returns to the page once this pump's step is done.
+bool AwaitingEvents = false;
 
 // What the callbacks noted for the layer, in order: key-downs and the page coming to the front or not.
 struct Noted {
@@ -182,8 +177,7 @@ void Listen(bool on) {
 }  // namespace
 
 void WebEventPosted() {
-    ++Posted;
-    WakeWaitingLoop();
+    if (AwaitingEvents) PageWake();
 }
 
 void WebEventsStart() {
@@ -211,26 +205,27 @@ void WebEventsStop() {
 }
 
 void DevPumpEvents(bool wait) {
-    // The callbacks note events as they happen; here the layer hears of them, and the page gets its
-    // turn: a long wait while nothing is queued, or a short one when frames have kept it busy too long.
+    // The callbacks note events as they happen; here the layer hears of them. The page has its turn
+    // when the loop returns to it: to wait while nothing is queued, or for a refresh when frames have
+    // kept it busy too long.
     if (FirstLook) {
         FirstLook = false;
         UpdateActive();
     }
     Deliver();
-    if (!wait) {
+    if (wait) {
+        AwaitingEvents = true;
+        WebClockEventsAwaited();
+        PageWaitForEvents();
+    } else {
         WebYieldIfStarved();
-        Deliver();
-        WebPadSeen();
-        return;
     }
-    const uint32_t seen = Posted;
-    while (Posted == seen) {
-        SleepUntilWoken();
-    }
-    Deliver();
     WebPadSeen();
 }
+
+bool WebEventsAwaited() { return AwaitingEvents; }
+
+void WebEventsWoken() { AwaitingEvents = false; }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void WebPadChanged() { WebEventPosted(); }
 

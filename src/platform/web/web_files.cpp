@@ -15,18 +15,9 @@
 #include "platform/port/recorder.h"
 #include "platform/web/web_device.h"
 
-// The game's folder in the page's file system: the packaged data, with user_data/ mounted on IndexedDB.
-// clang-format off
-EM_ASYNC_JS(int, MountUserData, (), {
-    try {
-        FS.mkdirTree('/game/user_data');
-        FS.mount(IDBFS, {}, '/game/user_data');
-    } catch (e) {
-        return 0;
-    }
-    return await new Promise(resolve => FS.syncfs(true, error => resolve(error ? 0 : 1)));
-});
-// clang-format on
+// The game's folder in the page's file system: the packaged data, with user_data/ mounted on IndexedDB
+// and read before main (web_files.pre.js): whether that went well.
+EM_JS(int, UserDataKept, (), { return Module.velmoraUserDataKept ? 1 : 0; });
 
 // Writes the folder back to IndexedDB. A write asked for while one is under way follows it, so the last
 // state always reaches the store; the page hears when all are done (its tests wait for that).
@@ -71,7 +62,7 @@ void CopyOver(const char* from, const char* to) {
 }  // namespace
 
 bool WebUserDataMount() {
-    if (MountUserData() == 0) return false;
+    if (UserDataKept() == 0) return false;
     CopyOver(KEPT_SETTING, SETTING);
     return true;
 }

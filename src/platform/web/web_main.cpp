@@ -1,6 +1,11 @@
 // The page's program: the program piece of the port layer around the game, in its folder of the page's
 // file system (the packaged data under /game, user_data/ kept in IndexedDB); then the page is told how it
 // ended.
+//
+// A page's thread may not wait, so WinMain's loop is run here from its own steps (entry.h), as WinMain
+// runs them, until it must wait: for the refresh its next frame falls in, for an event while the game is
+// not in front, or for the page's turn. It then returns to the page, which runs it again when that has
+// come (WebRefresh, WebWoken). PageMain starts it and returns.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -11,6 +16,7 @@
 #include "platform/host/host.h"
 #include "platform/port/program.h"
 #include "platform/web/web_device.h"
+#include "platform/window.h"
 
 // clang-format off
 // How the game ended: its exit status and, after a failure, the platform's plain line about it.
@@ -30,17 +36,62 @@ std::string FailureLine;
 
 void TellPlayer(const std::string& line, const std::string&) { FailureLine = line; }
 
+const ProgramFrame Frame{"/game", false, "", "", true, TellPlayer};
+
+WinMainSteps Steps{};
+bool Running = false;  // between the start and the end of WinMain's loop
+WinMessage Msg = {MSG_NONE, 0, 0};
+
+void Ended(int status) {
+    Running = false;
+    status = ProgramEnd(status, Frame);
+    PageEnded(status, FailureLine.c_str());
+}
+
+// WinMain's loop, until it must wait or has ended.
+void RunLoop() {
+    while (Running) {
+        const int pass = Steps.pass(&Msg);
+        if (pass < 0) {
+            Steps.end();
+            Ended(Msg.flag);
+            return;
+        }
+        if (WebEventsAwaited() || WebTurnOwed()) return;
+        if (pass > 0) {
+            if (!WebFrameDue(Steps.frameWaitLeft())) return;
+            if (!Steps.frame()) {
+                Steps.end();
+                Ended(1);
+                return;
+            }
+        }
+    }
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+extern "C" EMSCRIPTEN_KEEPALIVE void WebRefresh(double time) {
+    if (!Running) return;
+    WebClockRefresh(time);
+    RunLoop();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void WebWoken() {
+    if (!Running) return;
+    WebEventsWoken();
+    RunLoop();
+}
+
+int PageMain(int argc, char** argv, const WinMainSteps& steps) {
+    Steps = steps;
     if (!WebUserDataMount()) {
         // The game still runs; only its record is forgotten with the page.
         DebugOut("This browser keeps no files for this page: the record lasts until the page is closed.");
         PageNoStorage();
     }
-    const ProgramFrame frame{"/game", false, "", "", true, TellPlayer};
     int status = 0;
-    if (!ProgramStart(argc, argv, frame, &status)) {
+    if (!ProgramStart(argc, argv, Frame, &status)) {
         PageEnded(status, FailureLine.c_str());
         return status;
     }
@@ -53,7 +104,11 @@ int main(int argc, char** argv) {
             DebugOut(("Setting.ini could not be written for this visit: " + why).c_str());
         }
     }
-    status = ProgramEnd(WinMain(), frame);
-    PageEnded(status, FailureLine.c_str());
-    return status;
+    if (!Steps.start()) {
+        Ended(1);
+        return 0;
+    }
+    Running = true;
+    RunLoop();
+    return 0;
 }

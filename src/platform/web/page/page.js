@@ -1,7 +1,8 @@
 // The page around the game: loading, the canvas, Web Audio, the touch pad, full screen, downloads and
 // the page's messages. The game's browser device (src/platform/web/) calls the functions of VelmoraPage;
-// the page calls the device only through Module._WebAudioRender, Module._WebPressKey and
-// Module._WebWindowResized (and the device's own pad watch through Module._WebPadChanged).
+// the page calls the device only through Module._WebRefresh and Module._WebWoken (the game's loop),
+// Module._WebAudioRender, Module._WebPressKey and Module._WebWindowResized (and the device's own pad
+// watch through Module._WebPadChanged).
 'use strict';
 
 (function () {
@@ -110,13 +111,13 @@
                                      width: `${w / ratio}px`, height: `${h / ratio}px`});
     }
 
-    // The picture is painted once the game waits, so a refresh that runs two frames paints one picture;
-    // outside the game's frames (a redraw for a new window size) at once.
+    // The picture is painted once the game's loop returns, so a refresh that runs two frames paints one
+    // picture; outside the loop (a redraw for a new window size, the game's start) at once.
     function present(pointer, width, height, newFrame, area) {
         place(area);
         if (pointer) {
             pacer.picture = {pointer, width, height};
-            if (pacer.refreshAt === null) paintNewest();
+            if (!pacer.running) paintNewest();
         }
         if (newFrame) {
             const now = performance.now();
@@ -172,17 +173,14 @@
 
     // ---- Paced by the display -----------------------------------------------------------------
 
-    // The page's thread wakes once per screen refresh and runs the game's frames that have come due by
-    // then; the game's clock stays the game's (see web_clock.cpp). A frame due this long before the
-    // refresh that finds it is late: it runs at the refresh's time and is not caught up, so a stall (a
-    // long garbage collection, a tab brought back) is followed by one frame, not a burst. Below it, the
-    // game keeps its speed on displays refreshing as seldom as 20 times a second.
-    const MOST_BEHIND_MS = 50;
+    // The page's thread wakes once per screen refresh and runs the game's loop, which runs the frames
+    // that have come due by then and returns; the game's clock stays the game's (see web_clock.cpp). The
+    // loop says what it waits for before it returns: a refresh at or after a time, or an event.
     const pacer = {
-        refreshAt: null,  // the time of the refresh whose frames run now; null between refreshes
-        waiting: null,    // {due, turn, resolve}: the game's wait for a refresh
-        picture: null,    // {pointer, width, height}: the newest picture, painted when the game waits
-        image: null,      // {buffer, pointer, data}: the ImageData over the picture last painted
+        running: false,     // the game's loop runs now
+        waiting: null,      // {due, turn} (a refresh) or {events: true}: what the loop waits for
+        picture: null,      // {pointer, width, height}: the newest picture, painted when the loop returns
+        image: null,        // {buffer, pointer, data}: the ImageData over the picture last painted
         lastRefresh: null,  // the time of the refresh before
         interval: 1000 / 60,  // between the last two refreshes, in milliseconds
     };
@@ -208,16 +206,23 @@
         stats.paints += 1;
     }
 
-    // The game stops running frames for now: the newest picture goes on the canvas, once.
-    function framesPause() {
-        paintNewest();
-        if (pacer.refreshAt !== null && audio.node) queueMicrotask(keepSoundAhead);  // once the game has stopped
-        pacer.refreshAt = null;
+    // A turn of the game's loop; then its newest picture goes on the canvas, once, and (after a
+    // refresh's frames) the sound they made goes to the output.
+    function runLoop(run, refreshed) {
+        if (state === 'failed') return;
+        pacer.running = true;
+        try {
+            run();
+        } finally {
+            pacer.running = false;
+            paintNewest();
+            if (refreshed && audio.node) keepSoundAhead();
+        }
     }
 
     function onRefresh(time) {
         const waiting = pacer.waiting;
-        if (!waiting) return;
+        if (!waiting || waiting.events) return;
         if (time < waiting.due && !waiting.turn) {
             requestAnimationFrame(onRefresh);
             return;
@@ -225,30 +230,31 @@
         pacer.waiting = null;
         if (pacer.lastRefresh !== null) pacer.interval = time - pacer.lastRefresh;
         pacer.lastRefresh = time;
-        pacer.refreshAt = time;
         stats.refreshes += 1;
-        waiting.resolve(time - waiting.due > MOST_BEHIND_MS || waiting.turn ? Math.max(time, waiting.due)
-                                                                            : waiting.due);
+        runLoop(() => Module._WebRefresh(time), true);
     }
 
-    // Whether a frame due at `due` runs in this refresh, straight after the one before it.
-    function dueNow(due) {
-        return pacer.refreshAt !== null && due <= pacer.refreshAt;
+    // The loop waits for a refresh at or after `due` (turn: for the next one in any case).
+    function waitForRefresh(due, turn) {
+        pacer.waiting = {due, turn};
+        requestAnimationFrame(onRefresh);
     }
 
-    // The game waits for a refresh at or after `due` (turn: for the next one in any case) and learns
-    // its clock then. Its picture so far is painted now.
-    function sleepUntil(due, turn) {
-        framesPause();
-        return new Promise((resolve) => {
-            pacer.waiting = {due, turn, resolve};
-            requestAnimationFrame(onRefresh);
+    // The idle loop waits for an event rather than a refresh: the device wakes it (wake) once one came.
+    function waitForEvents() {
+        pacer.waiting = {events: true};
+    }
+
+    function wake() {
+        const waiting = pacer.waiting;
+        if (!waiting || !waiting.events || waiting.woken) return;
+        waiting.woken = true;
+        // Once the event's own handling is done.
+        queueMicrotask(() => {
+            if (pacer.waiting !== waiting) return;
+            pacer.waiting = null;
+            runLoop(() => Module._WebWoken(), false);
         });
-    }
-
-    // The idle loop waits for an event rather than a refresh.
-    function waitingForEvents() {
-        framesPause();
     }
 
     // ---- Sound ---------------------------------------------------------------------------------
@@ -559,7 +565,7 @@
     // explanation: after a failure, one plain line naming what failed (the file, the sound, ...).
     function ended(status, explanation) {
         stats.status = status;
-        framesPause();
+        pacer.waiting = null;
         closeAudio();
         prompt.hidden = true;
         if (state === 'failed') return;
@@ -606,8 +612,8 @@
     }
 
     window.VelmoraPage = {
-        openWindow, setTitle, showCursor, outputSize, present, frameStarted, toggleFullscreen, offerFile, sleepUntil,
-        dueNow, waitingForEvents,
+        openWindow, setTitle, showCursor, outputSize, present, frameStarted, toggleFullscreen, offerFile,
+        waitForRefresh, waitForEvents, wake,
         openAudio, closeAudio, touchHolds, clockStart, displaySetting, debug, ended, noStorage, userDataSaved, stats,
     };
     // A new window size (or full screen) places the picture again.
