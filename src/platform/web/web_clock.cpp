@@ -39,14 +39,18 @@ namespace {
 // not caught up, so a stall is followed by one frame, not a burst. Below it, the game keeps its speed
 // on displays refreshing as seldom as 20 times a second.
 constexpr double MOST_BEHIND_MS = 50.0;
-// Frames that keep the game busy this long without a wait give the page a turn anyway.
+// Frames that keep the game busy this long without a wait give the page a turn anyway. The time is
+// looked at only every so many passes of the message loop (asking the page for it costs more than a
+// pass itself): a refresh's own turn takes two or three.
 constexpr double LONGEST_WITHOUT_TURN_MS = 50.0;
+constexpr uint32_t PASSES_BETWEEN_LOOKS = 16;
 
 bool Started = false;
 uint32_t Start = 0;      // the first reading
 double StartedAt = 0.0;  // when it was taken, on the page's monotonic clock (performance.now())
 double Now = 0.0;        // the game's clock, on the same clock
 double LastTurn = 0.0;   // when the page last had its turn, on the same clock
+uint32_t PassesSinceLook = 0;
 
 // The refresh whose frames run now (its time), or none (below 0: the loop runs for an event, or at
 // the start).
@@ -106,13 +110,20 @@ void WebClockRefresh(double time) {
     const double woke = time - WaitDue > MOST_BEHIND_MS || WaitTurn ? std::max(time, WaitDue) : WaitDue;
     Now = std::max(Now, woke);
     RefreshAt = time;
-    LastTurn = emscripten_get_now();
+    LastTurn = time;
     TurnAsked = false;
 }
 
-void WebClockEventsAwaited() { RefreshAt = -1.0; }
+void WebClockEventsAwaited() {
+    RefreshAt = -1.0;
+    // The first pump after the wait looks at the time: after a long one the page is owed its turn
+    // before the game goes on, and its refresh sets the clock right.
+    PassesSinceLook = PASSES_BETWEEN_LOOKS - 1;
+}
 
 void WebYieldIfStarved() {
+    if (++PassesSinceLook < PASSES_BETWEEN_LOOKS) return;
+    PassesSinceLook = 0;
     if (emscripten_get_now() - LastTurn >= LONGEST_WITHOUT_TURN_MS) TurnAsked = true;
 }
 
