@@ -80,6 +80,28 @@ TEST(PictureChangedPart, SmallestRectangleAroundEveryChange) {
     }
 }
 
+// Rows are compared a word at a time: a change in a row's last few pixels (after its last whole word),
+// in the word before them, or in both at once, is found as in a row of whole words.
+TEST(PictureChangedPart, RowsOfNoWholeNumberOfWords) {
+    constexpr int WIDTH = 21;
+    constexpr int HEIGHT = 3;
+    const std::vector<uint8_t> before = velmora_test::IndexPattern(WIDTH, HEIGHT, WIDTH);
+    const struct {
+        std::vector<int> columns;
+        PortRect want;
+    } cases[] = {
+        {{20}, {20, 1, 1, 1}},  {{16}, {16, 1, 1, 1}},    {{15}, {15, 1, 1, 1}},
+        {{7, 8}, {7, 1, 2, 1}}, {{0, 20}, {0, 1, 21, 1}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> now = before;
+        for (int x : c.columns) now[WIDTH + size_t(x)] ^= 0x5A;
+        const PortRect r = PortChangedPart(now.data(), before.data(), WIDTH, HEIGHT, WIDTH);
+        EXPECT_TRUE(Same(r, c.want)) << "column " << c.columns[0] << ": " << r.x << "," << r.y << " " << r.w << "x"
+                                     << r.h;
+    }
+}
+
 class PictureTest : public ::testing::Test {
 protected:
     void SetUp() override {

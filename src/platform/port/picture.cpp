@@ -4,6 +4,7 @@
 // goes in the output (filling the largest 4:3 area, or by the player's choice whole-number scaled).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -177,6 +178,35 @@ PortRect PortPictureRect(int outputWidth, int outputHeight, bool wholeScale) {
     return PortRect{(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
 }
 
+namespace {
+
+// Rows are compared eight pixels at a time, as 64-bit words: the C library's memcmp goes byte by byte
+// in the browser's build, where this comparison of every frame with the one before came to a third of
+// the time of a frame.
+uint64_t Word(const uint8_t* at) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The first column where two rows differ, or `width` when none does.
+int FirstDifference(const uint8_t* a, const uint8_t* b, int width) {
+    int x = 0;
+    while (x + 8 <= width && Word(a + x) == Word(b + x)) x += 8;
+    while (x < width && a[x] == b[x]) ++x;
+    return x;
+}
+
+// The last column where two rows differ, given that one does.
+int LastDifference(const uint8_t* a, const uint8_t* b, int width) {
+    int end = width;  // columns from `end` on are the same
+    while (end >= 8 && Word(a + end - 8) == Word(b + end - 8)) end -= 8;
+    while (a[end - 1] == b[end - 1]) --end;
+    return end - 1;
+}
+
+}  // namespace
+
 PortRect PortChangedPart(const uint8_t* pixels, const uint8_t* before, int width, int height, int pitch) {
     int left = width;
     int right = 0;
@@ -185,17 +215,11 @@ PortRect PortChangedPart(const uint8_t* pixels, const uint8_t* before, int width
     for (int y = 0; y < height; ++y) {
         const uint8_t* now = pixels + static_cast<ptrdiff_t>(y) * pitch;
         const uint8_t* then = before + static_cast<ptrdiff_t>(y) * width;
-        if (std::memcmp(now, then, static_cast<size_t>(width)) == 0) {
+        const int first = FirstDifference(now, then, width);
+        if (first == width) {
             continue;
         }
-        int first = 0;
-        while (now[first] == then[first]) {
-            ++first;
-        }
-        int last = width - 1;
-        while (now[last] == then[last]) {
-            --last;
-        }
+        const int last = LastDifference(now, then, width);
         left = std::min(left, first);
         right = std::max(right, last + 1);
         top = std::min(top, y);
