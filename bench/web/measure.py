@@ -221,8 +221,10 @@ def floor(seconds):
 
 
 def pacing(seconds):
-    """Frame start gaps on the title at rest and in play, and the page's main-thread time. The game
-    starts with one clock (?clock=1000), so that each run plays the same stage."""
+    """Frame start gaps on the title and in play, and the page's main-thread time. The title is measured
+    twice: from its 60th frame, just after the page opened, while its logo ripples (a new picture at
+    almost every refresh), then straight after, at rest: the logo still, the game waiting for a key.
+    The game starts with one clock (?clock=1000), so that each run plays the same stage."""
     print(f"== Frame starts and processor time, {seconds} s each (load {load()})")
     site = browser.Site()
     driver = browser.start_browser()
@@ -230,7 +232,7 @@ def pacing(seconds):
         driver.execute_cdp_cmd("Performance.enable", {})
         driver.get(site.address + "?clock=1000")
         browser.wait_for(lambda: browser.stats(driver, "frameStarts") >= 60, "the title", 30)
-        for what in ("title at rest", "play, walking"):
+        for what in ("title, the logo rippling", "title at rest", "play, walking"):
             if what.startswith("play"):
                 browser.hold(driver, "z")
                 time.sleep(0.5)
