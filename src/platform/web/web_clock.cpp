@@ -40,8 +40,8 @@ namespace {
 // on displays refreshing as seldom as 20 times a second.
 constexpr double MOST_BEHIND_MS = 50.0;
 // Frames that keep the game busy this long without a wait give the page a turn anyway. The time is
-// looked at only every so many passes of the message loop (asking the page for it costs more than a
-// pass itself): a refresh's own turn takes two or three.
+// looked at only every so many passes of the message loop, since each look is a call out to the page;
+// a refresh's own turn takes two or three passes.
 constexpr double LONGEST_WITHOUT_TURN_MS = 50.0;
 constexpr uint32_t PASSES_BETWEEN_LOOKS = 16;
 
